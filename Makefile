@@ -1,0 +1,62 @@
+# Front door to the CMake build. `make` builds build/durvo, `make run` starts it,
+# `make test` builds the sanitizer build and runs every test.
+PREFIX ?= /usr/local
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
+CMAKE ?= cmake
+
+.PHONY: all build run test bench install fuzz check-formats format format-check clean
+
+all: build
+
+build:
+	@$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DDURVO_TESTS=OFF >/dev/null
+	@$(CMAKE) --build build -j $(JOBS)
+
+run: build
+	./build/durvo
+
+test:
+	@scripts/deps.sh test
+	@$(CMAKE) -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DDURVO_SANITIZE=ON -DDURVO_WERROR=ON \
+		-DDURVO_TESTS=ON >/dev/null
+	@$(CMAKE) --build build-test -j $(JOBS)
+	cd build-test && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench:
+	@scripts/deps.sh bench
+	@$(CMAKE) -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DDURVO_TESTS=OFF -DDURVO_BENCH=ON >/dev/null
+	@$(CMAKE) --build build-bench -j $(JOBS)
+	@for b in build-bench/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+install: build
+	$(CMAKE) --install build --prefix $(PREFIX)
+
+# The fuzzers, each for FUZZ_SECONDS, with clang's libFuzzer, ASan and UBSan.
+fuzz:
+	@scripts/deps.sh fuzz
+	@CXX=clang++ $(CMAKE) -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDURVO_TESTS=OFF \
+		-DDURVO_FUZZ=ON -DDURVO_WERROR=ON >/dev/null
+	@$(CMAKE) --build build-fuzz -j $(JOBS)
+	@for f in build-fuzz/fuzz/fuzz_*; do \
+		name=$$(basename $$f); mkdir -p fuzz-corpus/$$name; \
+		echo "== $$name ($(FUZZ_SECONDS) s)"; \
+		$$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+			fuzz-corpus/$$name $$(test -d fuzz/corpus/$$name && echo fuzz/corpus/$$name) 2>&1 | tail -n 12 || exit 1; \
+	done
+
+# Every one of the 2^32 single-precision bit patterns through the formatters, on every core.
+check-formats:
+	@$(CMAKE) -S . -B build-check -DCMAKE_BUILD_TYPE=Release -DDURVO_TESTS=ON >/dev/null
+	@$(CMAKE) --build build-check -j $(JOBS) --target check_formats
+	./build-check/tests/numbers/check_formats --all
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+format-check:
+	@scripts/deps.sh format
+	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build build-test build-bench build-fuzz build-check

@@ -1,0 +1,3 @@
+#include "app/program.h"
+
+namespace durvo {}  // namespace durvo

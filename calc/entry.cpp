@@ -1,0 +1,3 @@
+#include "calc/entry.h"
+
+namespace durvo {}  // namespace durvo

@@ -1,0 +1,3 @@
+#include "calc/units.h"
+
+namespace durvo {}  // namespace durvo

@@ -1,0 +1,3 @@
+#include "coax/catalogue.h"
+
+namespace durvo {}  // namespace durvo

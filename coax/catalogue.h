@@ -1,0 +1,49 @@
+// The built-in catalogue of 67 transmission lines and the item text it is loaded from,
+// which also holds the ten function-key words. Read-only after start-up.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "console/numeric_input.h"
+
+namespace durvo {
+
+struct CoaxEntry {
+  std::string coax_name;
+  std::string coax_dielectric;
+  float coax_od_inches = 0;
+  float coax_max_rms_volts = 0;
+  float coax_zo_ohms = 0;
+  float coax_velocity_factor = 0;
+  float coax_pf_per_foot = 0;
+};
+
+inline constexpr int coax_rows = 67;  // rows 0..66; row 0 names no coax type
+
+struct CoaxCatalogue {
+  std::array<CoaxEntry, coax_rows> rows{};
+  const CoaxEntry& row(int index) const { return rows.at(static_cast<std::size_t>(index)); }
+};
+
+// The item text: groups of 67 items in this order: outside diameters, maximum RMS volts,
+// impedances, velocity factors, then the ten function-key words, then names, dielectrics,
+// pF per foot.
+extern const std::string_view CATALOGUE_TEXT;
+
+enum class CoaxColumn {
+  od_inches,
+  max_rms_volts,
+  zo_ohms,
+  velocity_factor,
+  name,
+  dielectric,
+  pf_per_foot,
+};
+
+// Reads the next 67 items at `cursor` into one column, rows 0 to 66. Ends the run with the
+// item's message (ProgramStop, status 1) if an item is malformed; the built-in text has none.
+void load_column(DataCursor& cursor, CoaxCatalogue& catalogue, CoaxColumn column);
+
+}  // namespace durvo

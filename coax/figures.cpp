@@ -1,0 +1,3 @@
+#include "coax/figures.h"
+
+namespace durvo {}  // namespace durvo

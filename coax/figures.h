@@ -1,0 +1,15 @@
+// Which line is selected, how long the piece is, and the figures derived from them.
+#pragma once
+
+#include "app/calc_state.h"
+#include "coax/catalogue.h"
+
+namespace durvo {
+
+void select_previous_coax(CalcState& state);
+void select_next_coax(CalcState& state);
+void lengthen_coax(CalcState& state);
+void shorten_coax(CalcState& state);
+void compute_coax_figures(CalcState& state, const CoaxCatalogue& catalogue);
+
+}  // namespace durvo

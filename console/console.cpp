@@ -1,0 +1,3 @@
+#include "console/console.h"
+
+namespace durvo {}  // namespace durvo

@@ -1,0 +1,3 @@
+#include "console/number_format.h"
+
+namespace durvo {}  // namespace durvo

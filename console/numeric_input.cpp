@@ -1,0 +1,3 @@
+#include "console/numeric_input.h"
+
+namespace durvo {}  // namespace durvo

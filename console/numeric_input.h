@@ -1,0 +1,76 @@
+// Reads numbers: the number syntax, the number prompt with its "Redo from start", and the
+// items of the built-in text. Owns the syntax and the messages; the screen and keyboard
+// are the console's.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace durvo {
+
+class Console;
+
+enum class ScanStatus {
+  good,
+  overflow,       // the magnitude rounds beyond the largest single: "Overflow"
+  type_mismatch,  // a "%" or "&" type mark on a number outside its rule: "Type mismatch"
+};
+
+struct ScanResult {
+  float value = 0;
+  std::size_t terminator = 0;  // the first non-blank after the number and its type mark
+  ScanStatus status = ScanStatus::good;
+};
+
+// Reads one number from `pos`. Pure; never throws.
+ScanResult scan_number(std::string_view text, std::size_t pos = 0);
+
+// Writes the prompt, reads a line and returns its value once the line is exactly one
+// number, answering anything else with the console's messages and asking again.
+// `fits`, when given, is asked about each good value; false answers it as "Overflow".
+float read_number(Console& console, std::string_view prompt,
+                  const std::function<bool(float)>& fits = nullptr);
+
+// The read position in a built-in item text: lines of items separated by commas.
+class DataCursor {
+ public:
+  explicit DataCursor(std::string_view text);
+  bool at_end() const;
+  // Position for parse_data_item.
+  std::size_t line() const { return line_; }
+  std::size_t column() const { return column_; }
+
+ private:
+  friend struct DataItemReader;
+  std::vector<std::string_view> lines_;
+  std::size_t line_ = 0;
+  std::size_t column_ = 0;
+};
+
+enum class ItemKind { number, text };
+
+enum class DataStatus {
+  good,
+  syntax_error,   // "Syntax error"
+  out_of_data,    // "Out of DATA"
+  overflow,       // "Overflow"
+  type_mismatch,  // "Type mismatch"
+};
+
+struct DataItem {
+  DataStatus status = DataStatus::good;
+  float number = 0;  // kind number
+  std::string text;  // kind text
+};
+
+// Reads the next item as `kind` and moves the cursor past it. Pure; never throws.
+DataItem parse_data_item(DataCursor& cursor, ItemKind kind);
+
+// The message the calculator shows for a status ("Syntax error", ...); empty for good.
+std::string_view message_of(DataStatus status);
+std::string_view message_of(ScanStatus status);
+
+}  // namespace durvo

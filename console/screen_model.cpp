@@ -1,0 +1,3 @@
+#include "console/screen_model.h"
+
+namespace durvo {}  // namespace durvo

@@ -1,0 +1,40 @@
+// The console's outside world: where frames go, where keys come from, the clock, the bell
+// and the tone output. The real terminal and the tests' scripted terminal both implement it.
+#pragma once
+
+#include <chrono>
+#include <vector>
+
+#include "console/keys.h"
+#include "console/screen_model.h"
+#include "console/tune.h"
+
+namespace durvo {
+
+class Terminal {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  virtual ~Terminal() = default;
+
+  // Monotonic time.
+  virtual Clock::time_point now() = 0;
+
+  // Makes the terminal show `screen`, sending only what differs from what it shows
+  // already; the cursor is shown, at the screen's cursor, only when `cursor_visible`.
+  virtual void present(const ScreenModel& screen, bool cursor_visible) = 0;
+
+  // Appends the keys that have arrived to `out`. When none has, waits for one until
+  // `deadline` (Clock::time_point::max() waits for ever); a deadline not in the future
+  // only polls. May end the run (throws ProgramStop) when the terminal has gone away.
+  virtual void read_keys(Clock::time_point deadline, std::vector<Key>& out) = 0;
+
+  // Rings the terminal's bell.
+  virtual void bell() = 0;
+
+  // Sounds the tune and returns when it has ended; returns at once where no sound
+  // device can be opened.
+  virtual void play(const TuneSchedule& tune) = 0;
+};
+
+}  // namespace durvo

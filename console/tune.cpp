@@ -1,0 +1,3 @@
+#include "console/tune.h"
+
+namespace durvo {}  // namespace durvo

@@ -1,0 +1,3 @@
+#include "screen/coax_panel.h"
+
+namespace durvo {}  // namespace durvo

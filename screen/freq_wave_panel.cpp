@@ -1,0 +1,3 @@
+#include "screen/freq_wave_panel.h"
+
+namespace durvo {}  // namespace durvo

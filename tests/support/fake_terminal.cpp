@@ -1,0 +1,50 @@
+#include "tests/support/fake_terminal.h"
+
+namespace durvo::testing {
+
+FakeTerminal& FakeTerminal::key(Key k, Duration after) {
+  if (last_scripted_ < now_) last_scripted_ = now_;
+  last_scripted_ += after;
+  script_.push_back({last_scripted_, k});
+  return *this;
+}
+
+FakeTerminal& FakeTerminal::type(std::string_view text, Duration after) {
+  bool first = true;
+  for (char c : text) {
+    Key k = c == '\r' ? Key::of(KeyKind::enter) : Key::character(static_cast<unsigned char>(c));
+    key(k, first ? after : Duration{0});
+    first = false;
+  }
+  return *this;
+}
+
+FakeTerminal& FakeTerminal::fn(int n, Duration after) { return key(Key::function(n), after); }
+
+FakeTerminal& FakeTerminal::enter(Duration after) { return key(Key::of(KeyKind::enter), after); }
+
+void FakeTerminal::present(const ScreenModel& screen, bool visible) {
+  ++presents;
+  last_frame = screen;
+  cursor_visible = visible;
+}
+
+void FakeTerminal::read_keys(Clock::time_point deadline, std::vector<Key>& out) {
+  auto since = [this](Clock::time_point t) {
+    return std::chrono::duration_cast<Duration>(t - start_).count();
+  };
+  bool forever = deadline == Clock::time_point::max();
+  if (deadline > now_) waits.emplace_back(since(now_), forever ? -1 : since(deadline));
+  if (script_.empty() || (script_.front().at > deadline && !forever)) {
+    if (forever) throw ScriptEnded{};
+    if (deadline > now_) now_ = deadline;
+    return;
+  }
+  if (script_.front().at > now_) now_ = script_.front().at;
+  while (!script_.empty() && script_.front().at <= now_) {
+    out.push_back(script_.front().key);
+    script_.pop_front();
+  }
+}
+
+}  // namespace durvo::testing

@@ -1,0 +1,59 @@
+// A scripted terminal for unit tests: keys queued with the time they arrive, a virtual
+// clock that only moves when the console waits, and a record of frames, bells and tunes.
+// No real terminal, no sleeping.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+#include "console/terminal.h"
+
+namespace durvo::testing {
+
+// Thrown when the console waits for a key with nothing left in the script, so a test of
+// the command loop ends when its keys run out.
+struct ScriptEnded {};
+
+class FakeTerminal : public Terminal {
+ public:
+  using Duration = std::chrono::microseconds;
+
+  // Keys that arrive `after` the current virtual time (0: at once).
+  FakeTerminal& type(std::string_view text, Duration after = Duration{0});  // one key per char; '\r' is Enter
+  FakeTerminal& key(Key k, Duration after = Duration{0});
+  FakeTerminal& fn(int n, Duration after = Duration{0});
+  FakeTerminal& enter(Duration after = Duration{0});
+
+  Clock::time_point now() override { return now_; }
+  void present(const ScreenModel& screen, bool cursor_visible) override;
+  void read_keys(Clock::time_point deadline, std::vector<Key>& out) override;
+  void bell() override { ++bells; }
+  void play(const TuneSchedule& tune) override { tunes.push_back(tune); }
+
+  // Virtual time since construction.
+  Duration elapsed() const { return std::chrono::duration_cast<Duration>(now_ - start_); }
+  bool script_done() const { return script_.empty(); }
+
+  int bells = 0;
+  int presents = 0;
+  bool cursor_visible = false;
+  ScreenModel last_frame;
+  std::vector<TuneSchedule> tunes;
+  // Every wait the console made, as (virtual time at the start, deadline) in microseconds
+  // since construction; a deadline of -1 waits for ever.
+  std::vector<std::pair<long long, long long>> waits;
+
+ private:
+  struct Scripted {
+    Clock::time_point at;
+    Key key;
+  };
+  Clock::time_point start_{};
+  Clock::time_point now_{};
+  Clock::time_point last_scripted_{};  // arrival times are relative to the previous key
+  std::deque<Scripted> script_;
+};
+
+}  // namespace durvo::testing

@@ -38,7 +38,7 @@ class ScreenModel {
   int bg() const { return bg_; }
   int border() const { return border_; }
 
-  // The console operations on the model (Part of the console contract).
+  // The console operations on the model.
   void clear_screen();
   void locate(int row, int col);
   void set_colour(int fg, int bg, int border);

@@ -1,0 +1,3 @@
+#include "console/sound_device.h"
+
+namespace durvo {}  // namespace durvo

@@ -1,0 +1,455 @@
+#include "tests/exits/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+namespace durvo::pty {
+
+namespace {
+
+// One report from the job's parent; small enough to be written atomically to a pipe.
+struct Record {
+  int kind;  // -1: the program's pid in `code`; otherwise JobEvent::Kind
+  int code;
+  int core;
+  long long cpu_us;
+  long long at_ns;
+};
+
+long long monotonic_ns() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+Clock::time_point from_ns(long long ns) {
+  return Clock::time_point(
+      std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(ns)));
+}
+
+void open_pty(int& master, int& slave, int rows, int cols) {
+  master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+    throw std::runtime_error("cannot open a pseudo-terminal");
+  char name[128];
+  if (ptsname_r(master, name, sizeof name) != 0) throw std::runtime_error("ptsname");
+  slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave < 0) throw std::runtime_error("cannot open the pty's terminal side");
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  ioctl(master, TIOCSWINSZ, &ws);
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+}
+
+void write_all(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd pfd{fd, POLLOUT, 0};
+        poll(&pfd, 1, 100);
+        continue;
+      }
+      return;  // the terminal is gone
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+volatile sig_atomic_t job_pgid = 0;
+
+// The job's parent forwards a hang-up to its job, as a shell does when its window closes.
+void forward_hangup(int) {
+  if (job_pgid > 0) kill(-job_pgid, SIGHUP);
+}
+
+[[noreturn]] void run_job_parent(const Options& o, int slave, int out_slave, int report) {
+  setsid();
+  ioctl(slave, TIOCSCTTY, 0);
+
+  std::vector<char*> argv;
+  for (const auto& a : o.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const auto& e : o.env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+
+  pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);
+    sigset_t block;
+    sigemptyset(&block);
+    sigaddset(&block, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &block, nullptr);
+    tcsetpgrp(slave, getpid());
+    for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    int out = out_slave >= 0 ? out_slave : slave;
+    dup2(slave, 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0) _exit(126);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  setpgid(child, child);
+  job_pgid = child;
+  struct sigaction sa {};
+  sa.sa_handler = forward_hangup;
+  sigaction(SIGHUP, &sa, nullptr);
+  signal(SIGCONT, SIG_IGN);
+  signal(SIGINT, SIG_IGN);
+  signal(SIGTERM, SIG_DFL);
+  close(slave);
+  if (out_slave >= 0) close(out_slave);
+
+  Record r{-1, child, 0, 0, monotonic_ns()};
+  (void)!write(report, &r, sizeof r);
+  for (;;) {
+    int status = 0;
+    rusage ru{};
+    pid_t w = wait4(child, &status, WUNTRACED | WCONTINUED, &ru);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      _exit(1);
+    }
+    Record e{};
+    e.at_ns = monotonic_ns();
+    e.cpu_us = static_cast<long long>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1000000LL +
+               ru.ru_utime.tv_usec + ru.ru_stime.tv_usec;
+    if (WIFEXITED(status)) {
+      e.kind = JobEvent::exited;
+      e.code = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+      e.kind = JobEvent::signalled;
+      e.code = WTERMSIG(status);
+      e.core = WCOREDUMP(status) ? 1 : 0;
+    } else if (WIFSTOPPED(status)) {
+      e.kind = JobEvent::stopped;
+      e.code = WSTOPSIG(status);
+    } else {
+      e.kind = JobEvent::continued;
+    }
+    (void)!write(report, &e, sizeof e);
+    if (e.kind == JobEvent::exited || e.kind == JobEvent::signalled) _exit(0);
+  }
+}
+
+}  // namespace
+
+Session::Session(const Options& o) : screen_(o.rows, o.cols), kitty_(o.kitty) {
+  int out_slave = -1;
+  open_pty(master_, slave_, o.rows, o.cols);
+  if (o.separate_output) open_pty(out_master_, out_slave, o.rows, o.cols);
+  tcgetattr(slave_, &initial_);
+  screen_.set_reply([this](std::string_view s) {
+    if (master_ >= 0) write_all(master_, s.data(), s.size());
+  });
+
+  int pipefd[2];
+  if (pipe2(pipefd, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  started_ = Clock::now();
+  parent_ = fork();
+  if (parent_ < 0) throw std::runtime_error("fork");
+  if (parent_ == 0) {
+    close(pipefd[0]);
+    close(master_);
+    if (out_master_ >= 0) close(out_master_);
+    run_job_parent(o, slave_, out_slave, pipefd[1]);
+  }
+  close(pipefd[1]);
+  if (out_slave >= 0) close(out_slave);
+  events_ = pipefd[0];
+  fcntl(events_, F_SETFL, fcntl(events_, F_GETFL) | O_NONBLOCK);
+
+  pollfd pfd{events_, POLLIN, 0};
+  while (event_buffer_.size() < sizeof(Record)) {
+    if (poll(&pfd, 1, 5000) <= 0) throw std::runtime_error("the job did not start");
+    char buf[sizeof(Record)];
+    ssize_t n = read(events_, buf, sizeof(Record) - event_buffer_.size());
+    if (n > 0)
+      event_buffer_.append(buf, static_cast<std::size_t>(n));
+    else if (n == 0)
+      throw std::runtime_error("the job's parent ended early");
+  }
+  Record r{};
+  std::memcpy(&r, event_buffer_.data(), sizeof r);
+  event_buffer_.clear();
+  pid_ = r.code;
+}
+
+Session::~Session() {
+  if (!ended_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+  }
+  if (parent_ > 0) {
+    kill(parent_, SIGKILL);
+    waitpid(parent_, nullptr, 0);
+  }
+  if (!ended_ && pid_ > 0) kill(pid_, SIGKILL);
+  for (int fd : {master_, out_master_, slave_, events_})
+    if (fd >= 0) close(fd);
+}
+
+void Session::drain(int fd, bool output_side) {
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    last_output_at_ = Clock::now();
+    std::string_view chunk(buf, static_cast<std::size_t>(n));
+    if (!output_side) {
+      output_.append(chunk);
+      continue;
+    }
+    // A kitty-like terminal answers the keyboard query before the device attributes that
+    // follow it, so the answer must go out before the emulator sees the chunk.
+    std::size_t from = output_.size() >= 3 ? output_.size() - 3 : 0;
+    output_.append(chunk);
+    if (kitty_ && !kitty_answered_ && output_.find("\x1b[?u", from) != std::string::npos) {
+      kitty_answered_ = true;
+      send("\x1b[?0u");
+    }
+    screen_.feed(chunk);
+  }
+}
+
+void Session::pump(Clock::time_point deadline) {
+  for (;;) {
+    pollfd fds[2];
+    nfds_t n = 0;
+    int screen_fd = out_master_ >= 0 ? out_master_ : master_;
+    if (screen_fd >= 0 && !screen_hung_) fds[n++] = {screen_fd, POLLIN, 0};
+    if (out_master_ >= 0 && master_ >= 0) fds[n++] = {master_, POLLIN, 0};
+    auto left = std::chrono::duration_cast<Ms>(deadline - Clock::now()).count();
+    if (left < 0) left = 0;
+    if (n == 0) {
+      if (left > 0) poll(nullptr, 0, static_cast<int>(left));
+      return;
+    }
+    int r = poll(fds, n, static_cast<int>(left));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return;
+    bool got = false;
+    for (nfds_t i = 0; i < n; ++i) {
+      if (fds[i].revents & POLLIN) {
+        drain(fds[i].fd, fds[i].fd == screen_fd);
+        got = true;
+      } else if ((fds[i].revents & (POLLHUP | POLLERR)) && fds[i].fd == screen_fd) {
+        screen_hung_ = true;
+      }
+    }
+    if (got) return;
+  }
+}
+
+bool Session::wait_for(const std::function<bool()>& done, Ms timeout) {
+  auto deadline = Clock::now() + timeout;
+  while (!done()) {
+    if (Clock::now() >= deadline) return false;
+    pump(deadline);
+  }
+  return true;
+}
+
+bool Session::wait_for_text(std::string_view text, Ms timeout) {
+  return wait_for([&] { return screen_.contains(text); }, timeout);
+}
+
+bool Session::wait_quiet(Ms quiet, Ms timeout) {
+  auto deadline = Clock::now() + timeout;
+  auto mark = std::max(last_output_at_, Clock::now());
+  for (;;) {
+    auto until = std::min(deadline, mark + quiet);
+    pump(until);
+    if (last_output_at_ > mark) {
+      mark = last_output_at_;
+      if (Clock::now() >= deadline) return false;
+      continue;
+    }
+    if (Clock::now() >= mark + quiet) return true;
+    if (Clock::now() >= deadline) return false;
+  }
+}
+
+void Session::send(std::string_view bytes) {
+  if (master_ >= 0) write_all(master_, bytes.data(), bytes.size());
+}
+
+void Session::resize(int rows, int cols) {
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  ioctl(master_, TIOCSWINSZ, &ws);
+  if (out_master_ >= 0) ioctl(out_master_, TIOCSWINSZ, &ws);
+  // What arrived before the change was written for the old size.
+  pump(Clock::time_point{});
+  screen_.resize(rows, cols);
+}
+
+void Session::signal(int sig) {
+  kill(pid_, sig);
+}
+
+void Session::close_terminal() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
+void Session::close_output() {
+  if (out_master_ >= 0) close(out_master_);
+  out_master_ = -1;
+}
+
+std::optional<JobEvent> Session::wait_event(Ms timeout) {
+  auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (event_buffer_.size() >= sizeof(Record)) {
+      Record r{};
+      std::memcpy(&r, event_buffer_.data(), sizeof r);
+      event_buffer_.erase(0, sizeof r);
+      JobEvent e;
+      e.kind = static_cast<JobEvent::Kind>(r.kind);
+      e.code = r.code;
+      e.core = r.core != 0;
+      e.cpu_us = r.cpu_us;
+      e.at = from_ns(r.at_ns);
+      if (e.kind == JobEvent::exited || e.kind == JobEvent::signalled) {
+        ended_ = true;
+        // Whatever the program wrote before it ended is still in the pty.
+        pump(Clock::time_point{});
+      }
+      return e;
+    }
+    pollfd ev{events_, POLLIN, 0};
+    auto left = std::chrono::duration_cast<Ms>(deadline - Clock::now()).count();
+    if (left < 0) return std::nullopt;
+    pump(Clock::time_point{});
+    int r = poll(&ev, 1, static_cast<int>(std::min<long long>(left, 2)));
+    if (r < 0 && errno != EINTR) return std::nullopt;
+    char buf[256];
+    ssize_t got = read(events_, buf, sizeof buf);
+    if (got > 0) event_buffer_.append(buf, static_cast<std::size_t>(got));
+    if (got == 0 && event_buffer_.size() < sizeof(Record)) return std::nullopt;
+  }
+}
+
+long long Session::cpu_us() const {
+  std::ifstream f("/proc/" + std::to_string(pid_) + "/schedstat");
+  long long ns = 0;
+  f >> ns;
+  return ns / 1000;
+}
+
+termios Session::settings() const {
+  termios t{};
+  tcgetattr(slave_, &t);
+  return t;
+}
+
+bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+std::string describe_settings(const termios& t) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "iflag %#o oflag %#o cflag %#o lflag %#o VMIN %d VTIME %d",
+                t.c_iflag, t.c_oflag, t.c_cflag, t.c_lflag, t.c_cc[VMIN], t.c_cc[VTIME]);
+  return buf;
+}
+
+std::string visible(std::string_view bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c == 0x1b)
+      out += "\\e";
+    else if (c < 0x20) {
+      out += '^';
+      out += static_cast<char>(c + 0x40);
+    } else if (c == 0x7f)
+      out += "^?";
+    else
+      out += static_cast<char>(c);
+  }
+  return out;
+}
+
+RestoreCheck check_restore_tail(std::string_view out, bool kitty_pushed) {
+  RestoreCheck res;
+  std::size_t end = out.rfind("\x1b[?1049l");
+  if (end == std::string_view::npos) {
+    res.why = "the alternate screen is never left";
+    return res;
+  }
+  if (out.find('\x1b', end + 1) != std::string_view::npos) {
+    res.why = "escape sequences follow the restore: " + visible(out.substr(end));
+    return res;
+  }
+  // Walk back from the end: each item must come before the one after it.
+  struct Item {
+    const char* what;
+    std::vector<std::string_view> forms;
+  };
+  std::vector<Item> items = {
+      {"synchronized output ended", {"\x1b[?2026l"}},
+  };
+  if (kitty_pushed) items.push_back({"kitty flags popped", {"\x1b[<u"}});
+  if (out.find("\x1b[?2004h") != std::string_view::npos)
+    items.push_back({"bracketed paste off", {"\x1b[?2004l"}});
+  items.push_back({"cursor keys normal", {"\x1b[?1l"}});
+  items.push_back({"keypad normal", {"\x1b>"}});
+  items.push_back({"xterm modes restored", {"\x1b[?1035;1061r"}});
+  items.push_back({"colours reset", {"\x1b[0m", "\x1b[m"}});
+  items.push_back({"cursor visible", {"\x1b[?25h"}});
+  std::size_t limit = end;
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    std::size_t best = std::string_view::npos;
+    for (auto form : it->forms) {
+      std::size_t p = out.substr(0, limit).rfind(form);
+      if (p != std::string_view::npos && (best == std::string_view::npos || p > best)) best = p;
+    }
+    if (best == std::string_view::npos) {
+      std::size_t from = limit > 200 ? limit - 200 : 0;
+      res.why = std::string("missing or out of order: ") + it->what +
+                "; tail: " + visible(out.substr(from));
+      return res;
+    }
+    limit = best;
+  }
+  // Nothing between the start of the restore and its end may switch a mode back on.
+  std::string_view block = out.substr(limit, end - limit);
+  for (std::string_view on : {"\x1b[?1049h", "\x1b[?25l", "\x1b=", "\x1b[>"}) {
+    if (block.find(on) != std::string_view::npos) {
+      res.why = "the restore switches a mode back on: " + visible(block);
+      return res;
+    }
+  }
+  res.ok = true;
+  return res;
+}
+
+}  // namespace durvo::pty

@@ -1,0 +1,130 @@
+// Runs a program on a pseudo-terminal the way a terminal window and a job-control shell
+// would, without a shell's habit of repairing the terminal afterwards: a small parent
+// process leads a new session whose controlling terminal is the pty, and the program is
+// the foreground job of that session (so a suspend really stops it). Output is read with
+// poll and deadlines and fed to an in-memory emulator that answers the program's queries.
+// The parent reports every stop, continue and exit with its exact time and the program's
+// CPU time.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/exits/vt_screen.h"
+
+namespace durvo::pty {
+
+using Clock = std::chrono::steady_clock;
+using Ms = std::chrono::milliseconds;
+
+struct Options {
+  std::vector<std::string> argv;
+  std::vector<std::string> env;  // the whole environment of the program
+  int rows = 25;
+  int cols = 80;
+  // Answer the kitty keyboard query as kitty does, so the program pushes its flags.
+  bool kitty = false;
+  // Standard output and error on a second pty, so its far end can be closed on its own
+  // while the keyboard side stays: the next write of the program fails with EIO.
+  bool separate_output = false;
+  std::string cwd;
+};
+
+// What the job's parent saw happen to the program.
+struct JobEvent {
+  enum Kind { exited, signalled, stopped, continued } kind = exited;
+  int code = 0;  // exit status, or the signal
+  bool core = false;
+  long long cpu_us = 0;    // the program's user + system time (exited and signalled only)
+  Clock::time_point at{};  // when the parent saw it
+};
+
+class Session {
+ public:
+  explicit Session(const Options& options);
+  ~Session();  // kills whatever is left
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  pid_t pid() const { return pid_; }
+  Clock::time_point started() const { return started_; }
+
+  // Waits until output arrives or `deadline` passes, then reads all that has arrived and
+  // feeds it to the emulator. A deadline in the past only reads what is there.
+  void pump(Clock::time_point deadline);
+  // Pumps until `done` holds; false at the timeout.
+  bool wait_for(const std::function<bool()>& done, Ms timeout);
+  bool wait_for_text(std::string_view text, Ms timeout);
+  // Pumps until no byte has arrived for `quiet`; false if output never stops within timeout.
+  bool wait_quiet(Ms quiet, Ms timeout);
+
+  // Types bytes at the keyboard.
+  void send(std::string_view bytes);
+  // Changes the window size, as a terminal window does (the program gets SIGWINCH).
+  void resize(int rows, int cols);
+  // Sends a signal to the program.
+  void signal(int sig);
+  // The terminal window closes: the keyboard/screen master goes away.
+  void close_terminal();
+  // Only the far end of the output pty goes away (Options::separate_output).
+  void close_output();
+
+  // The next stop, continue or exit; pumps output meanwhile.
+  std::optional<JobEvent> wait_event(Ms timeout);
+  // The program's CPU time so far, from the kernel's scheduler accounting.
+  long long cpu_us() const;
+
+  // Everything the program wrote to its terminal.
+  const std::string& output() const { return output_; }
+  // Time when the last output byte arrived.
+  Clock::time_point last_output_at() const { return last_output_at_; }
+  // The program's terminal settings, read on the terminal itself.
+  termios settings() const;
+  const termios& initial_settings() const { return initial_; }
+
+  VtScreen& screen() { return screen_; }
+
+ private:
+  void drain(int fd, bool output_side);
+  void reap_job_parent();
+
+  VtScreen screen_;
+  int master_ = -1;      // keyboard side (and the screen, unless separate_output)
+  int out_master_ = -1;  // the screen side when separate_output
+  int slave_ = -1;       // held open to read the settings
+  int events_ = -1;      // reports from the job's parent
+  pid_t parent_ = -1;    // the job's parent, leader of the session
+  pid_t pid_ = -1;       // the program
+  bool kitty_ = false;
+  bool kitty_answered_ = false;
+  bool screen_hung_ = false;  // no program holds the screen side any more
+  std::string output_;
+  std::string event_buffer_;
+  Clock::time_point started_{};
+  Clock::time_point last_output_at_{};
+  termios initial_{};
+  bool ended_ = false;
+};
+
+// The restore sequence items, in the order they must appear at the end of the output.
+struct RestoreCheck {
+  bool ok = false;
+  std::string why;  // what is missing or out of order
+};
+RestoreCheck check_restore_tail(std::string_view output, bool kitty_pushed);
+
+// Settings equal field by field (flags, control characters, speeds).
+bool same_settings(const termios& a, const termios& b);
+std::string describe_settings(const termios& t);
+
+// Readable form of terminal bytes: ESC as \e, control bytes as ^X.
+std::string visible(std::string_view bytes);
+
+}  // namespace durvo::pty

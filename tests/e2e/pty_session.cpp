@@ -12,7 +12,6 @@
 #include <vterm.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -223,9 +222,8 @@ termios PtySession::settings_now() const {
 std::string PtySession::dump() const {
   std::string out;
   for (int r = 1; r <= rows_; ++r) {
-    char num[8];
-    std::snprintf(num, sizeof num, "%2d|", r);
-    out += num;
+    if (r < 10) out += ' ';
+    out += std::to_string(r) + "|";
     out += row_text(r);
     out += "|\n";
   }

@@ -30,7 +30,7 @@ enum class TrapKey { cursor_left, cursor_right };
 // The text a line input yields: leading blanks (spaces, tabs) skipped; a leading double
 // quote gives the text up to the next quote or the end, and after a closing quote only
 // blanks may follow; otherwise the rest with trailing spaces removed, holding no comma.
-// Empty when the line breaks that rule (the input then asks again).
+// No value when the line breaks that rule (the input then asks again).
 std::optional<std::string> take_line_text(std::string_view line);
 
 // Every operation is one step of the program: it begins with a step boundary, and no trap
@@ -65,12 +65,12 @@ class Console {
   // As print_text, but without the fit rule (for number pictures).
   void write_text(std::string_view text, LineEnd end);
 
-  // Reads a line with prompt, echo and editing, and returns it by the quote and comma
-  // rule, asking again with "Redo from start" until the line keeps the rule.
-  std::string read_line(std::string_view prompt, bool question_mark);
-  // Neither runs a trap handler between Enter and returning: the caller takes the step
-  // boundary after storing the line, so a handler's phrase replaces it.
+  // The two line inputs run no trap handler, not even after Enter: the caller takes the
+  // step boundary once it has stored the line, so a handler's phrase replaces it.
   //
+  // Reads a line with prompt, echo and editing, and returns it by the quote and comma
+  // rule (take_line_text), asking again with "Redo from start" until the line keeps it.
+  std::string read_line(std::string_view prompt, bool question_mark);
   // The reading half of read_line: prompt (with the fit rule), optional "? ", keys up to
   // Enter, cursor to column 1 of the next row. Returns the line exactly as typed, tabs
   // kept. Ctrl-C writes "*Break*" after the typed text and throws ProgramStop{130}.
@@ -82,8 +82,9 @@ class Console {
   void beep();
   void play_tune(std::string_view music);
   // Waits `counts` microseconds of the terminal's clock, reading keys meanwhile: every
-  // count is a step boundary, so pending handlers run during the pause; other keys are kept
-  // for the next line input. Sleeps in the terminal rather than spinning.
+  // count is a step boundary, so pending handlers run during the pause (inside a Step they
+  // wait for its end); other keys are kept for the next line input. Sleeps in the terminal
+  // rather than spinning.
   void pause(long long counts);
 
   // Reads what the keyboard has delivered: an armed trap's key marks it pending, every

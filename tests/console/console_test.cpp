@@ -99,6 +99,21 @@ TEST_F(ConsoleTest, RejectedLinesAskAgainBelowRedoFromStart) {
   cursor_at(17, 1);
 }
 
+TEST_F(ConsoleTest, RejectedCommandLineOnRow23ScrollsTheWindow) {
+  console.locate(24, 1);
+  console.print_text("row 24", LineEnd::stay);
+  console.locate(23, 43);
+  term.type("a,b\r", us{5}).type("ok\r", us{5});
+  EXPECT_EQ(console.read_line("", true), "ok");
+  // Four line ends from row 23 have scrolled the window up three rows.
+  EXPECT_EQ(cols(screen(), 20, 43, 48), "? a,b ");
+  EXPECT_EQ(row(screen(), 21).substr(0, 7), "row 24 ");
+  EXPECT_EQ(row(screen(), 22).substr(0, 16), "Redo from start ");
+  EXPECT_EQ(row(screen(), 23), "? ok" + std::string(76, ' '));
+  EXPECT_EQ(row(screen(), 24), std::string(80, ' '));
+  cursor_at(24, 1);
+}
+
 TEST_F(ConsoleTest, RawLineKeepsTheLineAsTyped) {
   term.type("  1,2 \r");
   EXPECT_EQ(console.read_raw_line("N = ", false), "  1,2 ");

@@ -55,9 +55,10 @@ void VtScreen::resize(int rows, int cols) {
   vterm_set_size(vt_, rows, cols);
 }
 
-std::string VtScreen::row(int r) const {
+std::string VtScreen::row(int r, int width) const {
   std::string out;
-  for (int c = 0; c < cols_; ++c) {
+  int end = width > 0 && width < cols_ ? width : cols_;
+  for (int c = 0; c < end; ++c) {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{r - 1, c}, &cell);
     if (cell.width == 0) continue;  // the right half of a wide character

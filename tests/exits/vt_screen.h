@@ -27,8 +27,9 @@ class VtScreen {
 
   int rows() const { return rows_; }
   int cols() const { return cols_; }
-  // Row counted from 1, as UTF-8 text, trailing blanks kept.
-  std::string row(int r) const;
+  // Row counted from 1, as UTF-8 text, trailing blanks kept; only its first `width`
+  // columns when given.
+  std::string row(int r, int width = 0) const;
   // Every row joined with '\n'.
   std::string text() const;
   bool contains(std::string_view s) const { return text().find(s) != std::string::npos; }

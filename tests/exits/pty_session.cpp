@@ -294,8 +294,26 @@ bool Session::wait_quiet(Ms quiet, Ms timeout) {
   }
 }
 
+// Like a terminal window, keeps reading the program's output while the keys go in, so a
+// program that writes while it reads never blocks on a full pty.
 void Session::send(std::string_view bytes) {
-  if (master_ >= 0) write_all(master_, bytes.data(), bytes.size());
+  while (master_ >= 0 && !bytes.empty()) {
+    ssize_t w = write(master_, bytes.data(), bytes.size());
+    if (w > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(w));
+      continue;
+    }
+    if (w < 0 && errno != EINTR && errno != EAGAIN) return;  // the terminal is gone
+    pollfd fds[3];
+    nfds_t n = 0;
+    fds[n++] = {master_, POLLOUT, 0};
+    int screen_fd = out_master_ >= 0 ? out_master_ : master_;
+    if (screen_fd >= 0 && !screen_hung_) fds[n++] = {screen_fd, POLLIN, 0};
+    if (out_master_ >= 0) fds[n++] = {master_, POLLIN, 0};
+    if (poll(fds, n, 100) <= 0) continue;
+    for (nfds_t i = 1; i < n; ++i)
+      if (fds[i].revents & POLLIN) drain(fds[i].fd, fds[i].fd == screen_fd);
+  }
 }
 
 void Session::resize(int rows, int cols) {

@@ -1,0 +1,67 @@
+// A paste of 10 MB into the command line of the built program on a real pty: it keeps
+// taking keys at the pace they come, keeps its memory, accepts exactly 255 characters,
+// refuses the rest without flooding the terminal, and answers the next key at once.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/exits/pty_session.h"
+
+namespace durvo::pty {
+namespace {
+
+long long peak_rss_kb(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6));
+  return -1;
+}
+
+TEST(Paste, TenMegabytesKeepTheLimitTheMemoryAndTheAnswerTime) {
+  Options o;
+  o.argv = {DURVO_BINARY};
+  o.env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
+  Session s(o);
+  ASSERT_TRUE(s.wait_for(
+      [&] { return s.screen().cursor_row() == 23 && s.screen().cursor_col() == 45; }, Ms(10000)));
+  s.wait_quiet(Ms(50), Ms(2000));
+  long long rss_before = peak_rss_kb(s.pid());
+  std::size_t mark = s.output().size();
+
+  // Printable text with no line end, written as fast as the program takes it.
+  std::string block(64 * 1024, 'A');
+  for (std::size_t i = 0; i < block.size(); i += 61) block[i] = 'b';
+  const std::size_t total = 10 * 1024 * 1024;
+  for (std::size_t sent = 0; sent < total; sent += block.size()) {
+    s.send(block);
+    s.pump(Clock::time_point{});
+  }
+  // Answered within a second of the paste's end: a backspace takes one character away.
+  auto pasted_at = Clock::now();
+  std::string last_echo = s.screen().text();
+  s.send("\x7f");
+  ASSERT_TRUE(s.wait_for([&] { return s.screen().text() != last_echo; }, Ms(60000)));
+  double answer_ms = std::chrono::duration<double, std::milli>(s.last_output_at() - pasted_at).count();
+  EXPECT_LT(answer_ms, 1000.0) << "the program was still busy with the paste";
+
+  // What the terminal got for the paste: the echo of 255 characters and some bells, not a
+  // reply to every refused key.
+  EXPECT_LT(s.output().size() - mark, 64u * 1024u);
+  long long rss_after = peak_rss_kb(s.pid());
+  EXPECT_LT(rss_after - rss_before, 32 * 1024) << "peak resident memory grew (kB)";
+
+  // Exactly 255 were taken: 254 more backspaces leave the first character alone.
+  s.send(std::string(253, '\x7f') + "\r");
+  ASSERT_TRUE(s.wait_for([&] { return s.screen().row(23).substr(52, 2) == "b "; }, Ms(5000)))
+      << s.screen().text();
+  s.send("\x1b[21~");
+  auto end = s.wait_event(Ms(15000));
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->kind, JobEvent::exited);
+  EXPECT_EQ(end->code, 0);
+}
+
+}  // namespace
+}  // namespace durvo::pty

@@ -1,3 +1,97 @@
 #include "coax/figures.h"
 
-namespace durvo {}  // namespace durvo
+#include <cmath>
+#include <limits>
+
+namespace durvo {
+
+namespace {
+
+constexpr float feet_per_metre = 3.2808f;
+constexpr float mm_per_inch = 25.4f;
+constexpr float coax_step = 0.125f;
+constexpr int last_row = coax_rows - 1;
+
+// A product or quotient formed in double, stored as a single. A result beyond the single
+// range is held as the largest single of its sign, so no figure is ever an infinity; a NaN
+// (only from an input that already was one) is held as 0.
+float to_single(double value) {
+  constexpr double largest = std::numeric_limits<float>::max();
+  if (std::isnan(value)) return 0;
+  if (value > largest) return std::numeric_limits<float>::max();
+  if (value < -largest) return -std::numeric_limits<float>::max();
+  return static_cast<float>(value);
+}
+
+struct RangedLength {
+  float value;
+  const char* unit;
+};
+
+RangedLength range_length(float metres) {
+  if (metres > 1000.0f) return {to_single(double(metres) / 1000.0), "kms"};
+  if (metres < 1.0f) return {to_single(double(metres) * 1000.0), "mm"};
+  return {metres, "metres"};
+}
+
+// The three upper bounds are compared in double, where 10^12 is exact (as a single it
+// would be 999999995904); the lowest is the single 1000.
+RangedLength range_capacitance(float pf) {
+  struct Range {
+    double above;
+    const char* unit;
+  };
+  static constexpr Range ranges[] = {{1e12, "F"}, {1e9, "mF"}, {1e6, "uF"}};
+  for (const Range& range : ranges) {
+    if (double(pf) > range.above) return {to_single(double(pf) / range.above), range.unit};
+  }
+  if (pf > 1000.0f) return {to_single(double(pf) / 1000.0), "nF"};
+  return {pf, "pF"};
+}
+
+}  // namespace
+
+void select_previous_coax(CalcState& state) {
+  if (state.coax_index == 0) state.coax_index = last_row + 1;
+  state.coax_index -= 1;
+}
+
+void select_next_coax(CalcState& state) {
+  if (state.coax_index == last_row) state.coax_index = -1;
+  state.coax_index += 1;
+}
+
+void lengthen_coax(CalcState& state) {
+  state.coax_wavelengths += coax_step;
+}
+
+// Only ever changed in steps of 0.125 from 0, which are exact, so the test for 0 keeps the
+// length from going below 0.
+void shorten_coax(CalcState& state) {
+  if (state.coax_wavelengths == 0) return;
+  state.coax_wavelengths -= coax_step;
+}
+
+void compute_coax_figures(CalcState& state, const CoaxCatalogue& catalogue) {
+  const CoaxEntry& entry = catalogue.row(state.coax_index);
+
+  state.pf_per_metre = to_single(double(entry.coax_pf_per_foot) * feet_per_metre);
+
+  const float metres =
+      to_single(double(entry.coax_velocity_factor) * state.wavelength_m * state.coax_wavelengths);
+
+  // From the length in metres, before it is ranged: always picofarads here.
+  const float picofarads = to_single(double(state.pf_per_metre) * metres);
+
+  const RangedLength length = range_length(metres);
+  state.coax_length = length.value;
+  state.coax_length_unit = length.unit;
+
+  const RangedLength capacitance = range_capacitance(picofarads);
+  state.total_capacitance = capacitance.value;
+  state.capacitance_unit = capacitance.unit;
+
+  state.od_mm = to_single(double(entry.coax_od_inches) * mm_per_inch);
+}
+
+}  // namespace durvo

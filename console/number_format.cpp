@@ -1,3 +1,257 @@
 #include "console/number_format.h"
 
-namespace durvo {}  // namespace durvo
+#include <charconv>
+#include <cmath>
+
+#include "console/console.h"
+
+namespace durvo {
+
+namespace {
+
+// The working form of DecimalDigits: the same fields in a fixed buffer, so that formatting
+// a number allocates nothing but its result.
+struct Digits {
+  char sign = ' ';
+  int n = 1;  // digits in d[0..n)
+  int scale = 0;
+  char d[16] = {'0'};
+
+  bool zero() const { return n == 1 && d[0] == '0'; }
+  // n + scale: the digit places before the point (0 for zero).
+  int places() const { return zero() ? 0 : n + scale; }
+  char at(int i) const { return i >= 0 && i < n ? d[i] : '0'; }
+};
+
+void strip_trailing_zeros(Digits& x) {
+  while (x.n > 1 && x.d[x.n - 1] == '0') {
+    --x.n;
+    ++x.scale;
+  }
+  if (x.zero()) x.scale = 0;
+}
+
+// The exact value of a finite single, rounded to 16 significant digits. Widening to double
+// is exact, and to_chars with a precision prints the correctly rounded digits of the exact
+// value (ties to even), whatever the locale.
+Digits exact_digits(float value) {
+  Digits x;
+  if (value == 0 || !std::isfinite(value)) return x;
+  x.sign = std::signbit(value) ? '-' : ' ';
+  char buf[32];
+  char* end = std::to_chars(buf, buf + sizeof buf, std::fabs(static_cast<double>(value)),
+                            std::chars_format::scientific, 15)
+                  .ptr;
+  // buf holds "d.ddddddddddddddde+XX" (or e-XX).
+  x.d[0] = buf[0];
+  for (int i = 1; i < 16; ++i) x.d[i] = buf[i + 1];
+  int exponent = 0;
+  std::from_chars(buf + 18 + (buf[18] == '+' ? 1 : 0), end, exponent);
+  x.n = 16;
+  x.scale = exponent - 15;
+  strip_trailing_zeros(x);
+  return x;
+}
+
+// Cuts x to k significant digits, rounding half away from zero on the first dropped
+// digit. A value that rounds to zero keeps its sign; k < 0 rounds everything away.
+Digits round_to(const Digits& x, int k) {
+  if (x.n <= k) return x;
+  Digits r = x;
+  if (k < 0) {
+    r = Digits{};
+    r.sign = x.sign;
+    return r;
+  }
+  bool up = x.d[k] >= '5';
+  r.scale = x.scale + (x.n - k);
+  r.n = k;
+  if (up) {
+    int i = k - 1;
+    while (i >= 0 && r.d[i] == '9') --i;
+    if (i < 0) {
+      // Every kept digit carried (or none was kept): "1" at the next power of ten.
+      r.scale += k;
+      r.d[0] = '1';
+      r.n = 1;
+    } else {
+      ++r.d[i];
+      r.scale += k - 1 - i;
+      r.n = i + 1;
+    }
+    return r;
+  }
+  if (r.n == 0) {
+    r.n = 1;
+    r.d[0] = '0';
+  }
+  strip_trailing_zeros(r);
+  return r;
+}
+
+DecimalDigits to_public(const Digits& x) {
+  return {x.sign, std::string(x.d, x.n), x.scale};
+}
+
+Digits from_public(const DecimalDigits& d) {
+  Digits x;
+  x.sign = d.sign;
+  x.scale = d.scale;
+  x.n = 0;
+  for (char c : d.digits) {
+    if (x.n == 16) {
+      ++x.scale;  // more digits than a single ever needs: keep the first 16
+      continue;
+    }
+    x.d[x.n++] = c;
+  }
+  if (x.n == 0) x.d[x.n++] = '0';
+  return x;
+}
+
+void append_exponent(std::string& out, int exponent) {
+  out += 'E';
+  out += exponent < 0 ? '-' : '+';
+  unsigned magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+  if (magnitude < 10) out += '0';
+  char buf[8];
+  auto end = std::to_chars(buf, buf + sizeof buf, magnitude).ptr;
+  out.append(buf, end);
+}
+
+// Infinities and NaN never arise from the calculator's own arithmetic; they are shown as
+// words so that nothing else is taken for them.
+std::string_view non_finite_word(float value) {
+  if (std::isnan(value)) return " NaN";
+  return value < 0 ? "-Inf" : " Inf";
+}
+
+}  // namespace
+
+NumberPicture NumberPicture::parse(std::string_view picture) {
+  NumberPicture p;
+  std::size_t i = 0;
+  for (; i < picture.size() && (picture[i] == '#' || picture[i] == ','); ++i) {
+    ++p.before;
+    if (picture[i] == ',') p.grouping = true;
+  }
+  if (i < picture.size() && picture[i] == '.') {
+    for (++i; i < picture.size() && picture[i] == '#'; ++i) ++p.after;
+  }
+  return p;
+}
+
+DecimalDigits to_decimal_digits(float value) {
+  return to_public(exact_digits(value));
+}
+
+DecimalDigits round_digits(const DecimalDigits& d, int k) {
+  return to_public(round_to(from_public(d), k));
+}
+
+std::string format_free(float value) {
+  std::string out;
+  if (!std::isfinite(value)) {
+    out = non_finite_word(value);
+    out += ' ';
+    return out;
+  }
+  Digits r = round_to(exact_digits(value), 7);
+  int n = r.n;
+  int s = r.scale;
+  out.reserve(16);
+  out += r.sign;
+  if (s >= -7 && s <= 7 && n + s <= 7) {
+    if (s >= 0) {
+      out.append(r.d, static_cast<std::size_t>(n));
+      out.append(static_cast<std::size_t>(s), '0');
+    } else if (n + s > 0) {
+      out.append(r.d, static_cast<std::size_t>(n + s));
+      out += '.';
+      out.append(r.d + n + s, static_cast<std::size_t>(-s));
+    } else {
+      out += '.';
+      out.append(static_cast<std::size_t>(-(n + s)), '0');
+      out.append(r.d, static_cast<std::size_t>(n));
+    }
+  } else {
+    out += r.d[0];
+    if (n > 1) {
+      out += '.';
+      out.append(r.d + 1, static_cast<std::size_t>(n - 1));
+    }
+    append_exponent(out, n + s - 1);
+  }
+  out += ' ';
+  return out;
+}
+
+std::string format_picture(float value, const NumberPicture& picture) {
+  const int P = picture.before;
+  const int F = picture.after;
+  std::string out;
+  if (!std::isfinite(value)) {
+    out = "%";
+    out += non_finite_word(value);
+    return out;
+  }
+  const Digits x = exact_digits(value);
+  const int I0 = x.n + x.scale;
+  const Digits r = round_to(x, I0 + F);
+  const int m = r.places();
+  const bool negative = r.sign == '-';
+
+  // The integer digits, grouped in threes from the point when the picture asks for it.
+  std::string integer;
+  if (m > 0) {
+    integer.reserve(static_cast<std::size_t>(m + m / 3));
+    for (int i = 0; i < m; ++i) {
+      if (picture.grouping && i > 0 && (m - i) % 3 == 0) integer += ',';
+      integer += r.at(i);
+    }
+  }
+  const int need = static_cast<int>(integer.size()) + (negative ? 1 : 0);
+
+  if (need <= P + 4) {
+    out.reserve(static_cast<std::size_t>(P + F + 6));
+    if (need <= P) {
+      int spaces = P - need;
+      bool lead_zero = integer.empty() && spaces > 0;
+      if (lead_zero) --spaces;
+      out.append(static_cast<std::size_t>(spaces), ' ');
+      if (negative) out += '-';
+      if (lead_zero) out += '0';
+    } else {
+      out += '%';
+      if (negative) out += '-';
+    }
+    out += integer;
+    out += '.';
+    for (int i = 0; i < F; ++i) out += r.at(m + i);
+    return out;
+  }
+
+  // Far too wide: exponent notation in the field, B digits before the point.
+  const int B = P > 0 ? P - 1 : 0;
+  const Digits e = round_to(x, B + F);
+  out.reserve(static_cast<std::size_t>(P + F + 8));
+  out += '%';
+  out += negative ? '-' : ' ';
+  for (int i = 0; i < B; ++i) out += e.at(i);
+  out += '.';
+  for (int i = 0; i < F; ++i) out += e.at(B + i);
+  append_exponent(out, e.places() - B);
+  return out;
+}
+
+void print_number(Console& console, float value, LineEnd end) {
+  // print_text's fit rule is the rule for a free-form number: a text longer than the
+  // columns left moves to the next line unless it starts in column 1.
+  console.print_text(format_free(value), end);
+}
+
+void print_picture(Console& console, float value, const NumberPicture& picture, LineEnd end) {
+  console.write_text(format_picture(value, picture), end);
+}
+
+}  // namespace durvo

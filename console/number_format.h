@@ -22,21 +22,34 @@ struct DecimalDigits {
 };
 
 // A picture such as "###.###" or "##########,.##": positions before the point (commas
-// count), grouping when a comma stands there, digits after the point.
+// count), grouping when a comma stands there, digits after the point. parse reads a run
+// of "#" and ",", then "." and a run of "#"; it stops at anything else.
 struct NumberPicture {
   int before = 0;  // P
   bool grouping = false;
-  int after = 0;   // F
+  int after = 0;  // F
   int width() const { return before + 1 + after; }
   static NumberPicture parse(std::string_view picture);
 };
 
+// The exact value of a finite single to 16 significant digits, rounded to nearest (ties
+// to even). Infinities and NaN give the digits of zero.
 DecimalDigits to_decimal_digits(float value);
+// `d` cut to k significant digits, halves rounded away from zero; k of 0 or less keeps no
+// digit. A value that rounds to zero keeps its sign, so that a picture can show "-0.000".
 DecimalDigits round_digits(const DecimalDigits& d, int k);
+// The free form: sign position, at most seven significant digits, and a trailing blank,
+// as " 12.5 ", " .125 ", " 1E+09 ", "-2.997924E+08 ".
 std::string format_free(float value);
+// The picture form, exactly picture.width() characters when the value fits, else "%" and
+// the wider text. Infinities and NaN, which the calculator never makes, show as " Inf ",
+// "-Inf " and " NaN " in the free form and "% Inf", "%-Inf" and "% NaN" in a picture.
 std::string format_picture(float value, const NumberPicture& picture);
 
+// Writes format_free at the cursor; a text longer than the columns left on the row starts
+// on the next row, unless the cursor is in column 1.
 void print_number(Console& console, float value, LineEnd end);
+// Writes format_picture at the cursor, where it stands.
 void print_picture(Console& console, float value, const NumberPicture& picture, LineEnd end);
 
 }  // namespace durvo

@@ -19,13 +19,17 @@ enum class ScanStatus {
   type_mismatch,  // a "%" or "&" type mark on a number outside its rule: "Type mismatch"
 };
 
+// `value` is the number read when `status` is good, and 0 otherwise.
 struct ScanResult {
   float value = 0;
   std::size_t terminator = 0;  // the first non-blank after the number and its type mark
   ScanStatus status = ScanStatus::good;
 };
 
-// Reads one number from `pos`. Pure; never throws.
+// Reads one number from `pos`: blanks, sign, digits, point, E or D exponent and type mark,
+// or an "&H" / "&O" / "&" whole number. Pure; never throws. Hexadecimal or octal digits
+// worth more than 32 bits give "Overflow"; a magnitude below the least normal single
+// gives the nearest subnormal single (0 below about 7E-46).
 ScanResult scan_number(std::string_view text, std::size_t pos = 0);
 
 // Writes the prompt, reads a line and returns its value once the line is exactly one
@@ -34,7 +38,8 @@ ScanResult scan_number(std::string_view text, std::size_t pos = 0);
 float read_number(Console& console, std::string_view prompt,
                   const std::function<bool(float)>& fits = nullptr);
 
-// The read position in a built-in item text: lines of items separated by commas.
+// The read position in a built-in item text: lines (separated by line feeds) of items
+// separated by commas. The text must outlive the cursor.
 class DataCursor {
  public:
   explicit DataCursor(std::string_view text);
@@ -66,8 +71,14 @@ struct DataItem {
   std::string text;  // kind text
 };
 
-// Reads the next item as `kind` and moves the cursor past it. Pure; never throws.
+// Reads the next item as `kind` and moves the cursor past it. Pure; never throws. An item
+// that is not good leaves the cursor where it was.
 DataItem parse_data_item(DataCursor& cursor, ItemKind kind);
+
+// The next item as a number or as a text; an item that is not good stops the run with
+// ProgramStop{1, its message}.
+float read_data_number(DataCursor& cursor);
+std::string read_data_text(DataCursor& cursor);
 
 // The message the calculator shows for a status ("Syntax error", ...); empty for good.
 std::string_view message_of(DataStatus status);

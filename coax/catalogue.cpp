@@ -1,7 +1,7 @@
 #include "coax/catalogue.h"
 
+#include <iterator>
 #include <string>
-#include <utility>
 
 #include "console/console.h"
 
@@ -110,38 +110,28 @@ DataItem read_item(DataCursor& cursor, ItemKind kind) {
   return item;
 }
 
-bool is_text(CoaxColumn column) {
-  return column == CoaxColumn::name || column == CoaxColumn::dielectric;
-}
+// Where each column's items go, in the order of CoaxColumn: a number field or a text field.
+struct ColumnField {
+  float CoaxEntry::*number;
+  std::string CoaxEntry::*text;
+};
+constexpr ColumnField column_fields[] = {
+    {&CoaxEntry::coax_od_inches, nullptr},   {&CoaxEntry::coax_max_rms_volts, nullptr},
+    {&CoaxEntry::coax_zo_ohms, nullptr},     {&CoaxEntry::coax_velocity_factor, nullptr},
+    {nullptr, &CoaxEntry::coax_name},        {nullptr, &CoaxEntry::coax_dielectric},
+    {&CoaxEntry::coax_pf_per_foot, nullptr},
+};
+static_assert(std::size(column_fields) == static_cast<std::size_t>(CoaxColumn::pf_per_foot) + 1);
 
 }  // namespace
 
 void load_column(DataCursor& cursor, CoaxCatalogue& catalogue, CoaxColumn column) {
-  const ItemKind kind = is_text(column) ? ItemKind::text : ItemKind::number;
+  const ColumnField& field = column_fields[static_cast<std::size_t>(column)];
   for (CoaxEntry& entry : catalogue.rows) {
-    DataItem item = read_item(cursor, kind);
-    switch (column) {
-      case CoaxColumn::od_inches:
-        entry.coax_od_inches = item.number;
-        break;
-      case CoaxColumn::max_rms_volts:
-        entry.coax_max_rms_volts = item.number;
-        break;
-      case CoaxColumn::zo_ohms:
-        entry.coax_zo_ohms = item.number;
-        break;
-      case CoaxColumn::velocity_factor:
-        entry.coax_velocity_factor = item.number;
-        break;
-      case CoaxColumn::name:
-        entry.coax_name = std::move(item.text);
-        break;
-      case CoaxColumn::dielectric:
-        entry.coax_dielectric = std::move(item.text);
-        break;
-      case CoaxColumn::pf_per_foot:
-        entry.coax_pf_per_foot = item.number;
-        break;
+    if (field.text) {
+      entry.*field.text = read_item(cursor, ItemKind::text).text;
+    } else {
+      entry.*field.number = read_item(cursor, ItemKind::number).number;
     }
   }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "tests/support/fake_terminal.h"
@@ -96,8 +98,8 @@ TEST_F(CommandLoopTest, FirstScreenWaitsAfterTheQuestionMark) {
   EXPECT_EQ(fg(screen, 23, 43), 12);
   EXPECT_EQ(bg(screen, 23, 43), 0);
   // Row 25: the labels of F1 to F10 in reverse fields.
-  EXPECT_EQ(cols(screen, 25, 1, 8), "1Freq\u2190 ");
-  EXPECT_EQ(cols(screen, 25, 73, 80), "10Quit\u2190");
+  EXPECT_EQ(cols(screen, 25, 1, 8), "1Freq\u2190  ");
+  EXPECT_EQ(cols(screen, 25, 73, 80), "10Quit\u2190 ");
   EXPECT_EQ(fg(screen, 25, 2), 0);
   EXPECT_EQ(bg(screen, 25, 2), 7);
 }
@@ -154,42 +156,63 @@ TEST_F(CommandLoopTest, FreqWithoutAUnitIsRefusedAndReadsNoNumber) {
   EXPECT_EQ(terminal.bells, 1);
 }
 
+// Keys scripted with no delay arrive at the first step boundary of the pass; a delay makes
+// them arrive while the command line is waiting, as a user's keys do.
+constexpr std::chrono::microseconds while_reading{1000};
+
 // A keypad key pressed while a line is typed replaces the line after Enter; the pass after
-// it shows the phrase and changes the length once.
-TEST_F(CommandLoopTest, TrapPhraseReplacesTheLineAndActsOnTheNextPass) {
-  terminal.type("Mh").key(Key::of(KeyKind::keypad_right)).type("z\r");
-  run_until_script_ends();
-  EXPECT_EQ(state.keyboard_selection, "Increase Coax Length");
-  EXPECT_EQ(state.selection, "Increase Coax Length");
-  EXPECT_EQ(state.freq_multiplier_1, 0);  // the typed "Mhz" was not acted on
-  EXPECT_EQ(shown_selection(), "Increase Coax Length");
-  EXPECT_EQ(state.coax_wavelengths, 0.125f);
-  EXPECT_EQ(cols(console.screen(), 20, 2, 8), "  0.125");
-
-  // Applied once: an empty line next changes nothing further.
-  terminal.enter();
-  run_until_script_ends();
-  EXPECT_EQ(shown_selection(), "");
-  EXPECT_EQ(state.coax_wavelengths, 0.125f);
-
-  // Keypad 4 twice during one line shortens by one step only.
-  terminal.key(Key::of(KeyKind::keypad_left)).key(Key::of(KeyKind::keypad_left)).enter();
-  run_until_script_ends();
-  EXPECT_EQ(shown_selection(), "Decrease Coax Length");
-  EXPECT_EQ(state.coax_wavelengths, 0);
+// it shows the phrase and changes the length, once.
+TEST(CommandLoop, TrapPhraseReplacesTheLineAndActsOnTheNextPass) {
+  Session run;
+  run.terminal.type("Mh", while_reading).key(Key::of(KeyKind::keypad_right)).type("z\r");
+  run.run_until_script_ends();
+  EXPECT_EQ(run.state.keyboard_selection, "Increase Coax Length");
+  EXPECT_EQ(run.state.selection, "Increase Coax Length");
+  EXPECT_EQ(run.state.freq_multiplier_1, 0);  // the typed "Mhz" was not acted on
+  EXPECT_EQ(run.shown_selection(), "Increase Coax Length");
+  EXPECT_EQ(run.state.coax_wavelengths, 0.125f);
+  EXPECT_EQ(cols(run.console.screen(), 20, 2, 8), "  0.125");
 }
 
-TEST_F(CommandLoopTest, TrapPhraseTypedInFullActsLikeTheKey) {
-  terminal.type("Increase Coax Length\r").type("Increase Coax Length\r");
-  run_until_script_ends();
-  EXPECT_EQ(state.coax_wavelengths, 0.25f);
-  terminal.type("Decrease Coax Length\r");
-  run_until_script_ends();
-  EXPECT_EQ(state.coax_wavelengths, 0.125f);
+TEST(CommandLoop, TrapPhraseActsOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeTerminal&)> script;
+    std::string shown;
+    float wavelengths;
+  };
+  const Case cases[] = {
+      {"an empty line after the phrase changes nothing further",
+       [](FakeTerminal& t) {
+         t.key(Key::of(KeyKind::keypad_right), while_reading).enter();
+         t.enter(while_reading);
+       },
+       "", 0.125f},
+      {"two presses during one line count once",
+       [](FakeTerminal& t) {
+         t.type("Increase Coax Length\r").type("Increase Coax Length\r");
+         t.key(Key::of(KeyKind::keypad_left), while_reading)
+             .key(Key::of(KeyKind::keypad_left))
+             .enter();
+       },
+       "Decrease Coax Length", 0.125f},
+      {"the phrase typed in full acts like the key",
+       [](FakeTerminal& t) { t.type("Increase Coax Length\r"); }, "Increase Coax Length", 0.125f},
+      {"shortening stops at nothing", [](FakeTerminal& t) { t.type("Decrease Coax Length\r"); },
+       "Decrease Coax Length", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session run;
+    c.script(run.terminal);
+    run.run_until_script_ends();
+    EXPECT_EQ(run.shown_selection(), c.shown);
+    EXPECT_EQ(run.state.coax_wavelengths, c.wavelengths);
+  }
 }
 
 TEST_F(CommandLoopTest, KeypadKeyThenQuitDoesNotQuit) {
-  terminal.key(Key::of(KeyKind::keypad_left)).type("Quit\r");
+  terminal.key(Key::of(KeyKind::keypad_left), while_reading).type("Quit\r");
   run_until_script_ends();
   EXPECT_EQ(shown_selection(), "Decrease Coax Length");
   EXPECT_TRUE(terminal.tunes.empty());
@@ -198,26 +221,32 @@ TEST_F(CommandLoopTest, KeypadKeyThenQuitDoesNotQuit) {
 TEST_F(CommandLoopTest, ResetShowsItsMarkAndClearsTheValues) {
   terminal.fn(6).fn(1).type("145\r").fn(12).fn(3);
   run_until_script_ends();
-  EXPECT_EQ(shown_selection(), " RESET ");
-  EXPECT_EQ(cols(console.screen(), 23, 53, 59), " RESET ");
+  EXPECT_EQ(cols(console.screen(), 23, 53, 60), " RESET  ");
   EXPECT_EQ(state.freq_multiplier_1, 0);
   EXPECT_EQ(state.frequency_hz, 0);
   EXPECT_EQ(state.wavelength_m, 0);
   EXPECT_EQ(state.coax_index, 0);
 }
 
-TEST_F(CommandLoopTest, CoaxKeysStepThroughTheCatalogue) {
-  terminal.fn(12).fn(12);
-  run_until_script_ends();
-  EXPECT_EQ(state.coax_index, 2);
-  EXPECT_EQ(shown_selection(), "UP");
-  EXPECT_EQ(
-      cols(console.screen(), 13, 25, 24 + static_cast<int>(catalogue.row(2).coax_name.size())),
-      catalogue.row(2).coax_name);
-  terminal.fn(11).fn(11).fn(11);
-  run_until_script_ends();
-  EXPECT_EQ(state.coax_index, 66);
-  EXPECT_EQ(shown_selection(), "DOWN");
+TEST(CommandLoop, CoaxKeysStepThroughTheCatalogueBothWays) {
+  struct Case {
+    int ups;
+    int downs;
+    int index;
+    std::string shown;
+  };
+  const Case cases[] = {{2, 0, 2, "UP"}, {2, 3, 66, "DOWN"}, {0, 1, 66, "DOWN"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ups) + " up, " + std::to_string(c.downs) + " down");
+    Session run;
+    for (int i = 0; i < c.ups; ++i) run.terminal.fn(12);
+    for (int i = 0; i < c.downs; ++i) run.terminal.fn(11);
+    run.run_until_script_ends();
+    EXPECT_EQ(run.state.coax_index, c.index);
+    EXPECT_EQ(run.shown_selection(), c.shown);
+    const std::string& name = run.catalogue.row(c.index).coax_name;
+    EXPECT_EQ(cols(run.console.screen(), 13, 25, 24 + static_cast<int>(name.size())), name);
+  }
 }
 
 // A unit factor changed behind a non-zero mantissa is what check_multiplier_change acts

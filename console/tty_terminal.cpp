@@ -476,7 +476,15 @@ Terminal::Clock::time_point TtyTerminal::now() {
 }
 
 void TtyTerminal::present(const ScreenModel& screen, bool cursor_visible) {
-  handle_signal_flags();
+  bool repaint = handle_signal_flags();
+  // Nothing has changed since the last frame (a refused key of a long paste, say): the
+  // terminal already shows it, and a pending bell waits for the next wait for keys, so a
+  // burst of refusals rings once instead of once per key.
+  if (!repaint && presented_ && &screen == shown_model_ &&
+      screen.generation() == shown_generation_ && cursor_visible == last_cursor_visible_)
+    return;
+  shown_model_ = &screen;
+  shown_generation_ = screen.generation();
   last_screen_ = screen;
   last_cursor_visible_ = cursor_visible;
   presented_ = true;
@@ -527,6 +535,7 @@ void TtyTerminal::set_byte_listener(std::function<void(std::string_view)> listen
 void TtyTerminal::write_text(std::string_view text) {
   write_or_stop(text);
   renderer_.invalidate();
+  shown_model_ = nullptr;
 }
 
 }  // namespace durvo

@@ -106,6 +106,8 @@ class TtyTerminal : public Terminal {
   ScreenModel last_screen_;  // for the repaint after a resize or a suspend
   bool last_cursor_visible_ = false;
   bool presented_ = false;
+  const ScreenModel* shown_model_ = nullptr;  // the model of the last frame sent, and
+  unsigned long long shown_generation_ = 0;   // its generation then
   std::function<void(std::string_view)> byte_listener_;
 };
 

@@ -22,7 +22,10 @@ long long peak_rss_kb(pid_t pid) {
 TEST(Paste, TenMegabytesKeepTheLimitTheMemoryAndTheAnswerTime) {
   Options o;
   o.argv = {DURVO_BINARY};
-  o.env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
+  // The address sanitizer keeps freed memory aside for a while on purpose; without that
+  // quarantine the peak memory is the program's own.
+  o.env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
+           "ASAN_OPTIONS=quarantine_size_mb=0"};
   Session s(o);
   ASSERT_TRUE(s.wait_for(
       [&] { return s.screen().cursor_row() == 23 && s.screen().cursor_col() == 45; }, Ms(10000)));
@@ -34,16 +37,20 @@ TEST(Paste, TenMegabytesKeepTheLimitTheMemoryAndTheAnswerTime) {
   std::string block(64 * 1024, 'A');
   for (std::size_t i = 0; i < block.size(); i += 61) block[i] = 'b';
   const std::size_t total = 10 * 1024 * 1024;
+  auto paste_start = Clock::now();
   for (std::size_t sent = 0; sent < total; sent += block.size()) {
     s.send(block);
     s.pump(Clock::time_point{});
+    ASSERT_LT(Clock::now() - paste_start, std::chrono::seconds(120))
+        << "the program takes the paste at only " << sent / 120 << " bytes a second";
   }
   // Answered within a second of the paste's end: a backspace takes one character away.
   auto pasted_at = Clock::now();
   std::string last_echo = s.screen().text();
   s.send("\x7f");
   ASSERT_TRUE(s.wait_for([&] { return s.screen().text() != last_echo; }, Ms(60000)));
-  double answer_ms = std::chrono::duration<double, std::milli>(s.last_output_at() - pasted_at).count();
+  double answer_ms =
+      std::chrono::duration<double, std::milli>(s.last_output_at() - pasted_at).count();
   EXPECT_LT(answer_ms, 1000.0) << "the program was still busy with the paste";
 
   // What the terminal got for the paste: the echo of 255 characters and some bells, not a

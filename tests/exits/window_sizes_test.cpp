@@ -29,7 +29,9 @@ std::string picture(VtScreen& v) {
   return out;
 }
 
-bool fits(int rows, int cols) { return rows >= 25 && cols >= 80; }
+bool fits(int rows, int cols) {
+  return rows >= 25 && cols >= 80;
+}
 
 std::string notice_for(int rows, int cols) {
   return "this is " + std::to_string(cols) + "x" + std::to_string(rows) + ".";

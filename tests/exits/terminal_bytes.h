@@ -1,0 +1,68 @@
+// What may reach the terminal from a frame: printable text (valid UTF-8, no C0 or C1
+// controls, no DEL), the line ends of the size notice, the bell, and the renderer's own
+// control sequences (CSI with numeric parameters, private markers). Header-only, so the
+// fuzzers use the same rule as the tests.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace durvo::pty {
+
+// Empty when `bytes` keep the rule; otherwise where and what broke it.
+inline std::string stray_terminal_bytes(std::string_view bytes) {
+  auto fail = [&](std::size_t at, const char* what) {
+    return std::string(what) + " at byte " + std::to_string(at);
+  };
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == 0x1b) {
+      if (i + 1 >= bytes.size() || bytes[i + 1] != '[') return fail(i, "an escape that is no CSI");
+      std::size_t j = i + 2;
+      while (j < bytes.size()) {
+        char p = bytes[j];
+        if ((p >= '0' && p <= '9') || p == ';' || p == '?' || p == '<' || p == '>' || p == '=') {
+          ++j;
+          continue;
+        }
+        break;
+      }
+      if (j >= bytes.size()) return fail(i, "an unfinished CSI");
+      char final = bytes[j];
+      if (!((final >= 'A' && final <= 'Z') || (final >= 'a' && final <= 'z') || final == '~'))
+        return fail(j, "a CSI with a strange final byte");
+      i = j + 1;
+      continue;
+    }
+    if (c == '\r' || c == '\n' || c == '\a') {
+      ++i;
+      continue;
+    }
+    if (c < 0x20 || c == 0x7f) return fail(i, "a control byte");
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    // UTF-8: the right number of continuation bytes, the shortest form, no surrogates, no
+    // C1 controls.
+    std::size_t n = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
+    if (n == 0 || c > 0xf4 || i + n >= bytes.size())
+      return fail(i, "a byte that starts no UTF-8 character");
+    char32_t cp = c & (0x3f >> n);
+    for (std::size_t k = 1; k <= n; ++k) {
+      auto d = static_cast<unsigned char>(bytes[i + k]);
+      if ((d & 0xc0) != 0x80) return fail(i + k, "a broken UTF-8 character");
+      cp = (cp << 6) | (d & 0x3f);
+    }
+    static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < least[n] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))
+      return fail(i, "an invalid UTF-8 character");
+    if (cp >= 0x80 && cp < 0xa0) return fail(i, "a C1 control");
+    i += n + 1;
+  }
+  return {};
+}
+
+}  // namespace durvo::pty

@@ -1,28 +1,101 @@
-// Feeds arbitrary bytes to the key decoder in chunks and at times taken from the input:
-// it must never crash, and once the timeout has passed nothing may stay kept.
+// Bytes in, keys out: the key decoder on any input, split into reads at any points and
+// arriving at any pace. It must never hang or keep a partial sequence past the escape
+// wait, must give the same keys however the same bytes are split into reads, and must
+// give only keys that exist.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
 #include "console/key_decoder.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using durvo::KeyDecoder;
-  KeyDecoder decoder(size > 0 && (data[0] & 1));
-  std::vector<durvo::Key> keys;
-  KeyDecoder::Clock::time_point t{};
-  std::size_t i = size > 0 ? 1 : 0;
-  while (i < size) {
-    // One control byte: the chunk length (low 5 bits) and the gap before it (high 3 bits).
-    std::size_t length = (data[i] & 31u) + 1;
-    t += std::chrono::milliseconds((data[i] >> 5) * 8);
-    ++i;
-    std::size_t n = length < size - i ? length : size - i;
-    decoder.feed(std::string_view(reinterpret_cast<const char*>(data + i), n), t, keys);
-    i += n;
+namespace {
+
+using durvo::Key;
+using durvo::KeyDecoder;
+using durvo::KeyKind;
+using Clock = KeyDecoder::Clock;
+
+void check_key(const Key& k) {
+  switch (k.kind) {
+    case KeyKind::character:
+      if (k.ch > 0x10FFFF || (k.ch >= 0xD800 && k.ch <= 0xDFFF)) std::abort();
+      break;
+    case KeyKind::function:
+      if (k.number < 1 || k.number > 12) std::abort();
+      break;
+    case KeyKind::enter:
+    case KeyKind::backspace:
+    case KeyKind::ctrl_c:
+    case KeyKind::keypad_left:
+    case KeyKind::keypad_right:
+    case KeyKind::arrow_left:
+    case KeyKind::arrow_right:
+      break;
+    default:
+      std::abort();
   }
-  decoder.expire(t + KeyDecoder::escape_timeout);
-  if (decoder.has_pending()) __builtin_trap();
+}
+
+// Feeds `bytes` in reads whose lengths come from `cuts`, all at the same moment, and lets
+// the escape wait run out at the end.
+std::vector<Key> decode(std::string_view bytes, std::string_view cuts, bool arrows_are_keypad) {
+  KeyDecoder decoder(arrows_are_keypad);
+  std::vector<Key> keys;
+  Clock::time_point t{};
+  std::size_t at = 0, cut = 0;
+  while (at < bytes.size()) {
+    std::size_t n = cuts.empty() ? bytes.size()
+                                 : 1 + static_cast<unsigned char>(cuts[cut++ % cuts.size()]) % 16;
+    if (n > bytes.size() - at) n = bytes.size() - at;
+    decoder.feed(bytes.substr(at, n), t, keys);
+    at += n;
+    // A kept partial sequence is given up no later than the escape wait after its byte.
+    if (decoder.has_pending() && decoder.pending_deadline() > t + KeyDecoder::escape_timeout)
+      std::abort();
+  }
+  Clock::time_point end = t + KeyDecoder::escape_timeout;
+  decoder.expire(end);
+  if (decoder.has_pending()) std::abort();
+  // After the wait, the decoder is back at the start: Enter is Enter.
+  std::vector<Key> after;
+  decoder.feed("\r", end + std::chrono::milliseconds(1), after);
+  if (after.size() != 1 || after[0].kind != KeyKind::enter) std::abort();
+  return keys;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  bool arrows_are_keypad = data[0] & 1;
+  std::size_t ncuts = data[1] % 8;
+  if (size < 2 + ncuts) return 0;
+  std::string_view cuts(reinterpret_cast<const char*>(data + 2), ncuts);
+  std::string_view bytes(reinterpret_cast<const char*>(data + 2 + ncuts), size - 2 - ncuts);
+
+  std::vector<Key> whole = decode(bytes, {}, arrows_are_keypad);
+  for (const Key& k : whole) check_key(k);
+  if (whole.size() > bytes.size()) std::abort();
+  // Sequences may be split across reads. (Past max_pending bytes a malformed sequence is
+  // skipped by a rule of its own, which may end it a byte apart; that is garbage either way.)
+  if (!cuts.empty() && bytes.size() <= KeyDecoder::max_pending) {
+    std::vector<Key> split = decode(bytes, cuts, arrows_are_keypad);
+    if (split != whole) std::abort();
+  }
+
+  // The same bytes one by one, each after a pause longer than the escape wait: whatever
+  // is cut off is given up, and nothing is left over at the end.
+  KeyDecoder slow(arrows_are_keypad);
+  std::vector<Key> keys;
+  Clock::time_point t{};
+  for (char c : bytes) {
+    slow.feed(std::string_view(&c, 1), t, keys);
+    t += KeyDecoder::escape_timeout + std::chrono::milliseconds(1);
+  }
+  slow.expire(t);
+  if (slow.has_pending()) std::abort();
+  for (const Key& k : keys) check_key(k);
   return 0;
 }

@@ -192,6 +192,7 @@ void Renderer::show_notice(std::string& out, TerminalSize size) {
 std::string Renderer::render(const ScreenModel& screen, bool cursor_visible, TerminalSize size,
                              bool bell) {
   std::string out;
+  int changed = 0;  // cells written
   if (size != size_) {
     size_ = size;
     invalidate();  // terminals redraw, reflow or clear on a resize: start again
@@ -219,6 +220,7 @@ std::string Renderer::render(const ScreenModel& screen, bool cursor_visible, Ter
         const Cell& want = screen.at(r, c);
         Cell& have = shown_[static_cast<std::size_t>((r - 1) * screen_cols + (c - 1))];
         if (!full && want == have) continue;
+        ++changed;
         move_to(out, r, c, screen);
         put_cell(out, want);
         have = want;
@@ -237,6 +239,8 @@ std::string Renderer::render(const ScreenModel& screen, bool cursor_visible, Ter
   }
   if (bell) out += '\a';
   if (out.empty()) return out;
+  // One cell (the echo of a typed key) cannot be seen half drawn: it goes out bare.
+  if (changed <= 1 && valid_ && !notice_) return out;
   std::string frame;
   frame.reserve(out.size() + sync_begin.size() + sync_end.size());
   frame += sync_begin;

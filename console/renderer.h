@@ -35,7 +35,8 @@ class Renderer {
   // at the screen's cursor only when `cursor_visible`, and a bell when `bell`. On a
   // terminal smaller than the screen they show a notice of the size needed instead; on a
   // larger one the screen sits at its top left. Empty when nothing changes. A frame is
-  // wrapped in synchronized output, so terminals that know it show it at once.
+  // wrapped in synchronized output, so terminals that know it show it at once; one that
+  // changes one cell at most (a typed key's echo) cannot tear and goes out bare.
   std::string render(const ScreenModel& screen, bool cursor_visible, TerminalSize size,
                      bool bell = false);
 

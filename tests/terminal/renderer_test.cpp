@@ -96,8 +96,10 @@ TEST(Renderer, FramesMakeTheTerminalShowTheModel) {
       }
     }
     std::string bytes = renderer.render(s, frame % 3 == 0, {});
-    if (!bytes.empty()) {
-      EXPECT_TRUE(is_frame(bytes));
+    if (!bytes.empty() && !is_frame(bytes)) {
+      // Only a change of one cell at most goes out without synchronized output.
+      EXPECT_EQ(bytes.find("\x1b[?2026"), std::string::npos);
+      EXPECT_LT(bytes.size(), 48u) << "a bare frame of more than one cell";
     }
     term.feed(bytes);
     expect_shows(term, s, "frame " + std::to_string(frame));
@@ -180,7 +182,7 @@ TEST(Renderer, BellsGoInTheFrame) {
   Renderer renderer;
   ScreenModel s;
   renderer.render(s, false, {});
-  EXPECT_EQ(renderer.render(s, false, {}, true), "\x1b[?2026h\a\x1b[?2026l");
+  EXPECT_EQ(renderer.render(s, false, {}, true), "\a");
   s.put_char(U'x');
   std::string both = renderer.render(s, false, {}, true);
   EXPECT_EQ(std::count(both.begin(), both.end(), '\a'), 1);

@@ -38,14 +38,18 @@ struct Program {
   std::string before_echo;
   std::function<bool(VtScreen&)> echoed;
   std::string quit;
+  // The program pauses on its way out (DURVO's closing screens): measure the CPU then.
+  bool pauses_on_quit = false;
 };
 
 struct Figures {
   std::optional<double> first_frame_ms;
   std::optional<double> startup_bytes;
   std::optional<double> repaint_bytes;
+  std::optional<double> first_change_bytes;
   std::optional<double> change_bytes;
   std::optional<double> echo_ms;
+  std::optional<double> closing_cpu_ms_per_s;
   std::optional<double> idle_cpu_ms;
 };
 
@@ -74,9 +78,18 @@ std::optional<double> start(Session& s, const Program& p) {
   return ms_between(s.started(), s.last_output_at());
 }
 
-void finish(Session& s, const Program& p) {
+// Quits; the CPU time per second of wall time from the quit to the end.
+std::optional<double> finish(Session& s, const Program& p) {
+  long long cpu0 = s.cpu_us();
+  auto t0 = Clock::now();
   s.send(p.quit);
-  if (!s.wait_event(Ms(5000))) s.signal(SIGKILL);
+  auto end = s.wait_event(Ms(15000));
+  if (!end || (end->kind != JobEvent::exited && end->kind != JobEvent::signalled)) {
+    s.signal(SIGKILL);
+    return std::nullopt;
+  }
+  double wall_s = ms_between(t0, end->at) / 1000.0;
+  return static_cast<double>(end->cpu_us - cpu0) / 1000.0 / wall_s;
 }
 
 Figures measure(const Program& p, const std::string& home, int starts) {
@@ -99,7 +112,7 @@ Figures measure(const Program& p, const std::string& home, int starts) {
   f.first_frame_ms = median(frames);
   f.startup_bytes = median(startup_bytes);
 
-  std::vector<double> repaint, change, echo, idle;
+  std::vector<double> repaint, first_change, change, echo, idle, closing;
   for (int i = 0; i < 5; ++i) {
     Session s(options_for(p, home));
     if (!start(s, p)) return f;
@@ -128,20 +141,36 @@ Figures measure(const Program& p, const std::string& home, int starts) {
       s.send(p.before_echo);
       s.wait_quiet(Ms(150), Ms(3000));
     }
+    // The first typed character, then another one after it: the echo as it usually is.
     mark = s.output().size();
-    auto t0 = Clock::now();
     s.send("x");
     if (!s.wait_for([&] { return p.echoed(s.screen()); }, Ms(3000))) {
       std::fprintf(stderr, "%s: no echo; screen:\n%s\n", p.name.c_str(), s.screen().text().c_str());
       return f;
     }
-    echo.push_back(ms_between(t0, s.last_output_at()));
     s.wait_quiet(Ms(150), Ms(3000));
-    change.push_back(static_cast<double>(s.output().size() - mark));
-    finish(s, p);
+    first_change.push_back(static_cast<double>(s.output().size() - mark));
+    for (int k = 0; k < 5; ++k) {
+      mark = s.output().size();
+      std::string before = s.screen().text();
+      auto t0 = Clock::now();
+      s.send("y");
+      if (!s.wait_for([&] { return s.screen().text() != before; }, Ms(3000))) return f;
+      echo.push_back(ms_between(t0, s.last_output_at()));
+      s.wait_quiet(Ms(100), Ms(3000));
+      change.push_back(static_cast<double>(s.output().size() - mark));
+    }
+    if (p.pauses_on_quit) {
+      s.send(std::string(6, '\x7f'));
+      s.wait_quiet(Ms(100), Ms(3000));
+    }
+    auto cpu = finish(s, p);
+    if (p.pauses_on_quit && cpu) closing.push_back(*cpu);
   }
   f.repaint_bytes = median(repaint);
+  f.first_change_bytes = median(first_change);
   f.change_bytes = median(change);
+  if (!closing.empty()) f.closing_cpu_ms_per_s = median(closing);
   f.echo_ms = median(echo);
   f.idle_cpu_ms = median(idle);
   return f;
@@ -182,8 +211,10 @@ int main() {
   }
 
   std::vector<Program> programs;
+  // DURVO_BENCH_BINARY measures another build of the program (a different link, say).
+  const char* binary = std::getenv("DURVO_BENCH_BINARY");
   programs.push_back({"DURVO",
-                      {DURVO_BINARY},
+                      {binary ? binary : DURVO_BINARY},
                       [](VtScreen& v) {
                         return v.row(23).find("The Keyboard Selection is") != std::string::npos &&
                                v.row(23).find("? ") != std::string::npos;
@@ -204,7 +235,8 @@ int main() {
                       "i",
                       [](VtScreen& v) { return v.row(1).find("x1 ") != std::string::npos; },
                       "\x1b:qa!\r"});
-  // less quits on q, not on ESC q; after the search prompt ESC cancels it first.
+  programs[0].pauses_on_quit = true;
+  // After the search prompt ESC cancels it; then q quits.
   programs[1].quit = "\x1b\x1bq";
 
   std::vector<Figures> figures;
@@ -222,9 +254,11 @@ int main() {
       {"first complete frame (ms)", &Figures::first_frame_ms, "%.2f"},
       {"start-up output (bytes)", &Figures::startup_bytes, "%.0f"},
       {"full repaint after resume (bytes)", &Figures::repaint_bytes, "%.0f"},
-      {"one-field change (bytes)", &Figures::change_bytes, "%.0f"},
+      {"first echo of a key (bytes)", &Figures::first_change_bytes, "%.0f"},
+      {"one-field change: echo (bytes)", &Figures::change_bytes, "%.0f"},
       {"key to echo (ms)", &Figures::echo_ms, "%.3f"},
       {"CPU in an idle second (ms)", &Figures::idle_cpu_ms, "%.3f"},
+      {"CPU while pausing (ms per s)", &Figures::closing_cpu_ms_per_s, "%.3f"},
   };
   std::printf("\n%-36s", "80 x 25, medians");
   for (const auto& p : programs) std::printf(" %10s", p.name.c_str());
@@ -238,7 +272,12 @@ int main() {
       std::printf(" %10s", ratio(figures[0].*(r.field), figures[i].*(r.field)).c_str());
     std::printf("\n");
   }
-  std::printf("peers: %s; %s\n", "less page.txt", "vim -u NONE -i NONE -N -n page.txt");
+  std::printf(
+      "peers: less page.txt; vim -u NONE -i NONE -N -n page.txt (a full page of text each)\n"
+      "frame: from fork to the last byte before the output rests, the screen complete;\n"
+      "repaint: after SIGTSTP and SIGCONT; echo: a key typed at DURVO's command line,\n"
+      "at less's search prompt, in vim's insert mode; idle: a second with no input;\n"
+      "pausing: from F10 to the end of DURVO's closing screens.\n");
 
   std::remove((home + "/page.txt").c_str());
   rmdir(dir);

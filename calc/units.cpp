@@ -1,3 +1,212 @@
 #include "calc/units.h"
 
-namespace durvo {}  // namespace durvo
+#include <cmath>
+#include <optional>
+
+namespace durvo {
+
+namespace {
+
+// The smallest magnitude that rounds to an infinity in single precision: halfway between
+// the largest single and 2^128, where the tie goes to the even neighbour, 2^128.
+constexpr double single_overflow = 0x1.ffffffp+127;
+
+struct Pair {
+  float factor;
+  float mantissa;
+};
+
+std::optional<float> rounded(double x) {
+  float out = 0;
+  if (!store_single(x, out)) return std::nullopt;
+  return out;
+}
+
+// The bound 10^12 is compared as the exact decimal, so the held tera factor itself
+// (999999995904) is ranged to GHz with mantissa 1000.
+float frequency_factor(float hz) {
+  if (static_cast<double>(hz) > 1e12) return unit::thz;
+  if (hz >= unit::ghz) return unit::ghz;
+  if (hz >= unit::mhz) return unit::mhz;
+  if (hz >= unit::khz) return unit::khz;
+  return unit::hz;
+}
+
+// The bounds 0.001 and 10^-6 are the held factors; 1000 m still counts as metres.
+float wavelength_factor(float metres) {
+  if (metres > 1000.0f) return unit::km;
+  if (metres >= 1.0f) return unit::m;
+  if (metres >= unit::mm) return unit::mm;
+  if (metres >= unit::um) return unit::um;
+  return unit::nm;
+}
+
+std::optional<Pair> ranged(float quantity, float factor) {
+  auto mantissa = rounded(static_cast<double>(quantity) / factor);
+  if (!mantissa) return std::nullopt;
+  return Pair{factor, *mantissa};
+}
+
+std::optional<float> product(float a, float b) {
+  return rounded(static_cast<double>(a) * b);
+}
+std::optional<float> light_over(float divisor) {
+  return rounded(static_cast<double>(speed_of_light) / divisor);
+}
+
+}  // namespace
+
+bool store_single(double x, float& out) {
+  if (!(std::fabs(x) < single_overflow)) return false;
+  out = static_cast<float>(x);
+  return true;
+}
+
+void apply_unit_command(CalcState& state, std::string_view word) {
+  struct UnitWord {
+    std::string_view word;
+    float CalcState::*field;
+    float factor;
+  };
+  static constexpr UnitWord words[] = {
+      {"Hz", &CalcState::freq_multiplier_1, unit::hz},
+      {"Khz", &CalcState::freq_multiplier_1, unit::khz},
+      {"Mhz", &CalcState::freq_multiplier_1, unit::mhz},
+      {"Ghz", &CalcState::freq_multiplier_1, unit::ghz},
+      {"Metres", &CalcState::wave_multiplier_1, unit::m},
+      {"MilliM", &CalcState::wave_multiplier_1, unit::mm},
+  };
+  for (const auto& w : words) {
+    if (w.word == word) state.*w.field = w.factor;
+  }
+}
+
+void check_multiplier_change(CalcState& state) {
+  if (state.freq_multiplier_2 != 0 && state.freq_multiplier_1 != state.last_freq_multiplier) {
+    state.freq_multiplier_changed = true;
+    state.rescale_wavelength = true;
+    state.rescale_frequency = true;
+    recalculate(state);
+  } else if (state.wave_multiplier_2 != 0 &&
+             state.wave_multiplier_1 != state.last_wave_multiplier) {
+    state.wave_multiplier_changed = true;
+    state.freq_multiplier_changed = true;
+    state.rescale_wavelength = true;
+    state.rescale_frequency = true;
+    recalculate(state);
+  }
+}
+
+void recalculate(CalcState& state) {
+  recalculate_in_range(state);
+}
+
+bool recalculate_in_range(CalcState& state) {
+  bool in_range = true;
+  auto out_of_range = [&in_range] { in_range = false; };
+
+  // The wavelength from the frequency multipliers. A zero product derives nothing.
+  if (state.freq_multiplier_changed) {
+    if (auto working = product(state.freq_multiplier_2, state.freq_multiplier_1)) {
+      if (*working == 0) {
+        state.working_frequency_hz = 0;
+      } else if (auto wavelength = light_over(*working)) {
+        state.working_frequency_hz = *working;
+        state.wavelength_m = *wavelength;
+      } else {
+        out_of_range();
+      }
+    } else {
+      out_of_range();
+    }
+  }
+
+  // The wavelength from its own multipliers, replacing the one just derived.
+  if (state.wave_multiplier_changed) {
+    if (!store_single(static_cast<double>(state.wave_multiplier_2) * state.wave_multiplier_1,
+                      state.wavelength_m)) {
+      out_of_range();
+    }
+  }
+
+  // The frequency from the wavelength, ranged.
+  if (state.rescale_frequency && state.wavelength_m != 0) {
+    auto hz = light_over(state.wavelength_m);
+    auto pair = hz ? ranged(*hz, frequency_factor(*hz)) : std::nullopt;
+    if (pair) {
+      state.frequency_hz = *hz;
+      state.working_frequency_hz = *hz;
+      state.freq_multiplier_1 = pair->factor;
+      state.freq_multiplier_2 = pair->mantissa;
+    } else {
+      out_of_range();
+    }
+  }
+
+  // The wavelength from the working frequency, ranged; after a wavelength unit change the
+  // working frequency is first taken from the multipliers the frequency was ranged to.
+  if (state.rescale_wavelength) {
+    bool working_known = true;
+    if (state.wave_multiplier_changed) {
+      working_known =
+          store_single(static_cast<double>(state.freq_multiplier_2) * state.freq_multiplier_1,
+                       state.working_frequency_hz);
+      if (!working_known) out_of_range();
+    }
+    if (working_known && state.working_frequency_hz != 0) {
+      auto metres = light_over(state.working_frequency_hz);
+      auto pair = metres ? ranged(*metres, wavelength_factor(*metres)) : std::nullopt;
+      if (pair) {
+        state.wavelength_m = *metres;
+        state.frequency_hz = state.working_frequency_hz;
+        state.wave_multiplier_1 = pair->factor;
+        state.wave_multiplier_2 = pair->mantissa;
+      } else {
+        out_of_range();
+      }
+    }
+  }
+
+  state.last_freq_multiplier = state.freq_multiplier_1;
+  state.last_wave_multiplier = state.wave_multiplier_1;
+  state.freq_multiplier_changed = false;
+  state.wave_multiplier_changed = false;
+  state.rescale_frequency = false;
+  state.rescale_wavelength = false;
+  return in_range;
+}
+
+bool range_frequency(CalcState& state) {
+  auto pair = ranged(state.frequency_hz, frequency_factor(state.frequency_hz));
+  if (!pair) return false;
+  state.freq_multiplier_1 = pair->factor;
+  state.freq_multiplier_2 = pair->mantissa;
+  return true;
+}
+
+bool range_wavelength(CalcState& state) {
+  auto pair = ranged(state.wavelength_m, wavelength_factor(state.wavelength_m));
+  if (!pair) return false;
+  state.wave_multiplier_1 = pair->factor;
+  state.wave_multiplier_2 = pair->mantissa;
+  return true;
+}
+
+void reset_calculator(CalcState& state) {
+  state.keyboard_selection = " RESET ";
+  state.wave_multiplier_1 = 0;
+  state.frequency_hz = 0;
+  state.working_frequency_hz = 0;
+  state.freq_multiplier_2 = 0;
+  state.wave_multiplier_2 = 0;
+  state.freq_multiplier_1 = 0;
+  state.entered_wavelength = 0;
+  state.entered_frequency = 0;
+  state.wavelength_m = 0;
+  state.rescale_wavelength = false;
+  state.rescale_frequency = false;
+  state.coax_index = 0;
+  state.coax_wavelengths = 0;
+}
+
+}  // namespace durvo

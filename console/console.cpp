@@ -1,3 +1,242 @@
+// The console operations: steps and their boundaries, the key traps, the type-ahead, the
+// line input and pauses. Drawing rules are the screen model's; bytes are the terminal's.
 #include "console/console.h"
 
-namespace durvo {}  // namespace durvo
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+namespace durvo {
+
+std::optional<std::string> take_line_text(std::string_view line) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  std::size_t i = 0;
+  while (i < line.size() && blank(line[i])) ++i;
+  line.remove_prefix(i);
+  if (!line.empty() && line.front() == '"') {
+    line.remove_prefix(1);
+    std::size_t close = line.find('"');
+    if (close == std::string_view::npos) return std::string(line);
+    std::string_view after = line.substr(close + 1);
+    if (!std::all_of(after.begin(), after.end(), blank)) return std::nullopt;
+    return std::string(line.substr(0, close));
+  }
+  if (line.find(',') != std::string_view::npos) return std::nullopt;
+  std::size_t end = line.find_last_not_of(' ');
+  return std::string(line.substr(0, end == std::string_view::npos ? 0 : end + 1));
+}
+
+Console::Console(Terminal& terminal) : terminal_(terminal) {}
+
+Console::Step::Step(Console& console) : console_(console) {
+  if (console_.step_depth_ == 0) console_.step_boundary();
+  ++console_.step_depth_;
+}
+
+Console::Step::~Step() {
+  --console_.step_depth_;
+}
+
+// ---------------------------------------------------------------------------------------
+// Keys, traps and step boundaries
+
+void Console::step_boundary() {
+  arrived_.clear();
+  terminal_.read_keys(terminal_.now(), arrived_);
+  take_keys(arrived_);
+  if (step_depth_ == 0) run_pending_handlers();
+}
+
+void Console::take_keys(std::vector<Key>& keys) {
+  bool dropped = false;
+  for (const Key& key : keys) {
+    if (key.kind == KeyKind::keypad_left || key.kind == KeyKind::keypad_right) {
+      Trap& trap = traps_[key.kind == KeyKind::keypad_left ? 0 : 1];
+      if (trap.armed) {
+        trap.pending = true;
+        continue;
+      }
+    }
+    if (type_ahead_.size() < type_ahead_max) {
+      type_ahead_.push_back(key);
+    } else {
+      dropped = true;
+    }
+  }
+  keys.clear();
+  if (dropped) terminal_.bell();
+}
+
+void Console::run_pending_handlers() {
+  for (Trap& trap : traps_) {
+    if (!trap.pending) continue;
+    trap.pending = false;  // first, so a handler that uses the console cannot rerun itself
+    if (trap.handler) trap.handler();
+  }
+}
+
+void Console::trap_key(TrapKey key, std::function<void()> handler) {
+  Step step(*this);
+  Trap& trap = traps_[key == TrapKey::cursor_left ? 0 : 1];
+  trap.armed = true;
+  trap.handler = std::move(handler);
+}
+
+// ---------------------------------------------------------------------------------------
+// Screen
+
+void Console::set_text_mode() {
+  // The model is always the 80 x 25 colour text screen, so nothing visible happens.
+  Step step(*this);
+}
+
+void Console::clear_screen() {
+  Step step(*this);
+  screen_.clear_screen();
+}
+
+void Console::locate(int row, int col) {
+  Step step(*this);
+  screen_.locate(row, col);
+}
+
+void Console::set_colour(int fg, int bg, int border) {
+  Step step(*this);
+  screen_.set_colour(fg, bg, border);
+}
+
+void Console::print_text(std::string_view text, LineEnd end) {
+  Step step(*this);
+  screen_.print_text(text, end);
+}
+
+void Console::write_text(std::string_view text, LineEnd end) {
+  Step step(*this);
+  screen_.write_text(text, end);
+}
+
+void Console::set_soft_key(int key, std::string_view text) {
+  Step step(*this);
+  screen_.set_soft_key(key, text);
+}
+
+void Console::show_soft_key_line(bool on) {
+  Step step(*this);
+  screen_.show_soft_key_line(on);
+}
+
+void Console::flush() {
+  terminal_.present(screen_, false);
+}
+
+// ---------------------------------------------------------------------------------------
+// Sound and pauses
+
+void Console::beep() {
+  Step step(*this);
+  flush();
+  terminal_.bell();
+}
+
+void Console::pause(long long counts) {
+  step_boundary();
+  if (counts <= 0) return;
+  // A year is far beyond any pause the program makes, and keeps the deadline in range.
+  constexpr long long longest = 365LL * 24 * 3600 * 1000000;
+  auto deadline = terminal_.now() + std::chrono::microseconds(std::min(counts, longest));
+  flush();
+  while (terminal_.now() < deadline) {
+    arrived_.clear();
+    terminal_.read_keys(deadline, arrived_);
+    take_keys(arrived_);
+    step_boundary();
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Line input
+
+std::string Console::read_line(std::string_view prompt, bool question_mark) {
+  Step step(*this);
+  for (;;) {
+    std::string typed = read_keys_to_enter(prompt, question_mark);
+    if (std::optional<std::string> text = take_line_text(typed)) return std::move(*text);
+    // Enter left the cursor on the row below the line; that row stays as it was.
+    screen_.new_line();
+    screen_.print_text("Redo from start", LineEnd::newline);
+  }
+}
+
+std::string Console::read_raw_line(std::string_view prompt, bool question_mark) {
+  Step step(*this);
+  return read_keys_to_enter(prompt, question_mark);
+}
+
+Key Console::next_key() {
+  while (type_ahead_.empty()) {
+    terminal_.present(screen_, true);
+    arrived_.clear();
+    terminal_.read_keys(Terminal::Clock::time_point::max(), arrived_);
+    take_keys(arrived_);
+  }
+  Key key = type_ahead_.front();
+  type_ahead_.pop_front();
+  return key;
+}
+
+void Console::refuse() {
+  terminal_.present(screen_, true);
+  terminal_.bell();
+}
+
+// Only printable ASCII and Tab are taken into a line; a Tab is echoed as one blank. A
+// function key's text is put back at the front of the type-ahead, so it is read exactly as
+// if typed: its carriage return ends the line and whatever follows waits for the next one.
+std::string Console::read_keys_to_enter(std::string_view prompt, bool question_mark) {
+  screen_.print_text(prompt, LineEnd::stay);
+  if (question_mark) screen_.print_text("? ", LineEnd::stay);
+  std::string line;
+  for (;;) {
+    Key key = next_key();
+    switch (key.kind) {
+      case KeyKind::character: {
+        bool printable = (key.ch >= 0x20 && key.ch < 0x7F) || key.ch == U'\t';
+        if (!printable || line.size() >= max_line) {
+          refuse();
+          break;
+        }
+        line += static_cast<char>(key.ch);
+        screen_.put_char(key.ch == U'\t' ? U' ' : key.ch);
+        break;
+      }
+      case KeyKind::enter:
+        screen_.new_line();
+        return line;
+      case KeyKind::backspace:
+        if (!line.empty()) {
+          line.pop_back();
+          screen_.erase_back();
+        }
+        break;
+      case KeyKind::ctrl_c:
+        screen_.write_text("*Break*", LineEnd::stay);
+        flush();
+        throw ProgramStop{130, ""};
+      case KeyKind::function: {
+        const std::string& text = screen_.soft_key(key.number);
+        for (auto c = text.rbegin(); c != text.rend(); ++c) {
+          type_ahead_.push_front(*c == '\r' ? Key::of(KeyKind::enter)
+                                            : Key::character(static_cast<unsigned char>(*c)));
+        }
+        break;
+      }
+      case KeyKind::keypad_left:  // reaches here only while its trap is not armed
+      case KeyKind::keypad_right:
+      case KeyKind::arrow_left:
+      case KeyKind::arrow_right:
+        break;
+    }
+  }
+}
+
+}  // namespace durvo

@@ -3,10 +3,13 @@
 // leaves bytes, clocks and devices to the Terminal it is given.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/keys.h"
 #include "console/screen_model.h"
@@ -24,11 +27,35 @@ struct ProgramStop {
 
 enum class TrapKey { cursor_left, cursor_right };
 
+// The text a line input yields: leading blanks (spaces, tabs) skipped; a leading double
+// quote gives the text up to the next quote or the end, and after a closing quote only
+// blanks may follow; otherwise the rest with trailing spaces removed, holding no comma.
+// No value when the line breaks that rule (the input then asks again).
+std::optional<std::string> take_line_text(std::string_view line);
+
+// Every operation is one step of the program: it begins with a step boundary, and no trap
+// handler runs inside it.
 class Console {
  public:
   static constexpr std::size_t max_line = 255;
+  // Keys held for the next line input; further keys are dropped, with one beep.
+  static constexpr std::size_t type_ahead_max = 4096;
 
   explicit Console(Terminal& terminal);
+
+  // Makes a compound operation built on the console (such as read_number) one step: the
+  // step boundary is taken when the first Step begins, and console operations inside it
+  // take none, so no handler runs until the caller's next step boundary.
+  class Step {
+   public:
+    explicit Step(Console& console);
+    ~Step();
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+
+   private:
+    Console& console_;
+  };
 
   void set_text_mode();
   void clear_screen();
@@ -38,11 +65,15 @@ class Console {
   // As print_text, but without the fit rule (for number pictures).
   void write_text(std::string_view text, LineEnd end);
 
+  // The two line inputs run no trap handler, not even after Enter: the caller takes the
+  // step boundary once it has stored the line, so a handler's phrase replaces it.
+  //
   // Reads a line with prompt, echo and editing, and returns it by the quote and comma
-  // rule, asking again with "Redo from start" until the line keeps the rule.
+  // rule (take_line_text), asking again with "Redo from start" until the line keeps it.
   std::string read_line(std::string_view prompt, bool question_mark);
-  // The reading half of read_line: prompt, optional "? ", keys up to Enter, cursor to
-  // column 1 of the next row. Returns the line exactly as typed. Ctrl-C ends the run.
+  // The reading half of read_line: prompt (with the fit rule), optional "? ", keys up to
+  // Enter, cursor to column 1 of the next row. Returns the line exactly as typed, tabs
+  // kept. Ctrl-C writes "*Break*" after the typed text and throws ProgramStop{130}.
   std::string read_raw_line(std::string_view prompt, bool question_mark);
 
   void set_soft_key(int key, std::string_view text);
@@ -50,14 +81,17 @@ class Console {
   void trap_key(TrapKey key, std::function<void()> handler);
   void beep();
   void play_tune(std::string_view music);
-  // Waits `counts` microseconds of wall time, reading keys meanwhile: traps fire, other
-  // keys are kept for the next line input.
+  // Waits `counts` microseconds of the terminal's clock, reading keys meanwhile: every
+  // count is a step boundary, so pending handlers run during the pause (inside a Step they
+  // wait for its end); other keys are kept for the next line input. Sleeps in the terminal
+  // rather than spinning.
   void pause(long long counts);
 
-  // Reads what the keyboard has delivered and runs every pending trap handler once.
+  // Reads what the keyboard has delivered: an armed trap's key marks it pending, every
+  // other key joins the type-ahead. Then, outside any Step, runs every pending handler once.
   void step_boundary();
 
-  // Sends the screen model to the terminal now.
+  // Sends the screen model to the terminal now, the cursor hidden.
   void flush();
 
   ScreenModel& screen() { return screen_; }
@@ -65,16 +99,22 @@ class Console {
 
  private:
   void take_keys(std::vector<Key>& keys);  // sorts arrived keys into traps and type-ahead
+  void run_pending_handlers();
+  std::string read_keys_to_enter(std::string_view prompt, bool question_mark);
+  Key next_key();  // from the type-ahead, waiting (cursor shown) while it is empty
+  void refuse();   // the beep of a refused key
 
   Terminal& terminal_;
   ScreenModel screen_;
   std::deque<Key> type_ahead_;
+  std::vector<Key> arrived_;  // reused buffer for read_keys
   struct Trap {
     bool armed = false;
     bool pending = false;
     std::function<void()> handler;
   };
   Trap traps_[2];
+  int step_depth_ = 0;
 };
 
 }  // namespace durvo

@@ -1,3 +1,229 @@
+// The screen model's rules: writing with the fit rule, wrapping, scrolling the text window
+// and drawing the soft-key line. Everything here works on plain data.
 #include "console/screen_model.h"
 
-namespace durvo {}  // namespace durvo
+#include <algorithm>
+
+namespace durvo {
+
+namespace {
+
+constexpr char32_t unprintable = U'?';
+
+// Reads one UTF-8 sequence at `text[i]`, advancing `i`. Anything that is not a well-formed
+// printable character becomes '?', one per malformed byte.
+char32_t next_char(std::string_view text, std::size_t& i) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  unsigned char lead = byte(i++);
+  if (lead < 0x80) {
+    if (lead == '\t') return U' ';
+    return lead >= 0x20 && lead < 0x7F ? static_cast<char32_t>(lead) : unprintable;
+  }
+  int extra = 0;
+  char32_t cp = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1;
+    cp = lead & 0x1Fu;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2;
+    cp = lead & 0x0Fu;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3;
+    cp = lead & 0x07u;
+  } else {
+    return unprintable;
+  }
+  if (i + static_cast<std::size_t>(extra) > text.size()) return unprintable;
+  for (int k = 0; k < extra; ++k) {
+    if ((byte(i + static_cast<std::size_t>(k)) & 0xC0) != 0x80) return unprintable;
+  }
+  for (int k = 0; k < extra; ++k) cp = (cp << 6) | (byte(i++) & 0x3Fu);
+  static constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
+  bool malformed = cp < smallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF);
+  if (malformed || cp < 0xA0) return unprintable;  // overlong, surrogate, C1 control
+  return cp;
+}
+
+// The cells a text fills; a carriage return shows as `carriage_return`.
+std::u32string decode(std::string_view text, char32_t carriage_return = unprintable) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == '\r') {
+      out += carriage_return;
+      ++i;
+    } else {
+      out += next_char(text, i);
+    }
+  }
+  return out;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+ScreenModel::ScreenModel() = default;
+
+const Cell& ScreenModel::at(int row, int col) const {
+  return cells_[static_cast<std::size_t>((row - 1) * cols + (col - 1))];
+}
+
+Cell& ScreenModel::cell(int row, int col) {
+  return cells_[static_cast<std::size_t>((row - 1) * cols + (col - 1))];
+}
+
+Cell ScreenModel::blank() const {
+  return {U' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
+}
+
+void ScreenModel::clear_screen() {
+  std::fill(cells_.begin(), cells_.begin() + text_rows * cols, blank());
+  draw_soft_key_line();
+  cursor_row_ = 1;
+  cursor_col_ = 1;
+  wrap_pending_ = false;
+  ++generation_;
+}
+
+void ScreenModel::locate(int row, int col) {
+  cursor_row_ = std::clamp(row, 1, text_rows);
+  cursor_col_ = std::clamp(col, 1, cols);
+  wrap_pending_ = false;
+  ++generation_;
+}
+
+void ScreenModel::set_colour(int fg, int bg, int border) {
+  fg_ = fg & 15;
+  bg_ = bg & 7;
+  border_ = border & 15;
+}
+
+void ScreenModel::print_text(std::string_view text, LineEnd end) {
+  std::u32string chars = decode(text);
+  int left = wrap_pending_ ? 0 : cols + 1 - cursor_col_;
+  bool at_line_start = cursor_col_ == 1 && !wrap_pending_;
+  if (!at_line_start && chars.size() > static_cast<std::size_t>(left)) new_line();
+  write_cells(chars, end);
+}
+
+void ScreenModel::write_text(std::string_view text, LineEnd end) {
+  write_cells(decode(text), end);
+}
+
+void ScreenModel::write_cells(std::u32string_view text, LineEnd end) {
+  for (char32_t c : text) put_char(c);
+  if (end == LineEnd::newline) new_line();
+}
+
+void ScreenModel::put_char(char32_t ch) {
+  if (wrap_pending_) new_line();
+  Cell& c = cell(cursor_row_, cursor_col_);
+  c = blank();
+  c.ch = ch;
+  if (cursor_col_ == cols) {
+    wrap_pending_ = true;
+  } else {
+    ++cursor_col_;
+  }
+  ++generation_;
+}
+
+void ScreenModel::new_line() {
+  if (cursor_row_ == text_rows) {
+    scroll_up();
+  } else {
+    ++cursor_row_;
+  }
+  cursor_col_ = 1;
+  wrap_pending_ = false;
+  ++generation_;
+}
+
+void ScreenModel::erase_back() {
+  if (wrap_pending_) {
+    wrap_pending_ = false;
+  } else if (cursor_col_ > 1) {
+    --cursor_col_;
+  } else if (cursor_row_ > 1) {
+    --cursor_row_;
+    cursor_col_ = cols;
+  } else {
+    return;
+  }
+  cell(cursor_row_, cursor_col_) = blank();
+  ++generation_;
+}
+
+void ScreenModel::scroll_up() {
+  auto window_end = cells_.begin() + text_rows * cols;
+  std::copy(cells_.begin() + cols, window_end, cells_.begin());
+  std::fill(window_end - cols, window_end, blank());
+}
+
+void ScreenModel::set_soft_key(int key, std::string_view text) {
+  if (key < 1 || key > soft_keys) return;
+  soft_key_texts_[static_cast<std::size_t>(key - 1)] = std::string(text.substr(0, soft_key_max));
+  if (soft_key_line_on_) draw_soft_key_line();
+  ++generation_;
+}
+
+const std::string& ScreenModel::soft_key(int key) const {
+  static const std::string none;
+  if (key < 1 || key > soft_keys) return none;
+  return soft_key_texts_[static_cast<std::size_t>(key - 1)];
+}
+
+void ScreenModel::show_soft_key_line(bool on) {
+  soft_key_line_on_ = on;
+  draw_soft_key_line();
+  ++generation_;
+}
+
+// Ten cells of eight columns for F1..F10: the key number in the current colours, a label
+// field (six columns, five for key 10) in black on white when the key has a text, and one
+// blank. A carriage return in a label shows as an arrow.
+void ScreenModel::draw_soft_key_line() {
+  constexpr int line = rows;
+  std::fill(cells_.begin() + text_rows * cols, cells_.end(), blank());
+  if (!soft_key_line_on_) return;
+  constexpr Cell reverse{U' ', 0, 7};
+  for (int key = 1; key <= 10; ++key) {
+    int col = (key - 1) * 8 + 1;
+    std::string number = std::to_string(key);
+    for (char digit : number) cell(line, col++).ch = static_cast<char32_t>(digit);
+    const std::string& text = soft_key(key);
+    int width = 7 - static_cast<int>(number.size());
+    std::u32string label = decode(text, carriage_return_glyph);
+    for (int k = 0; k < width; ++k, ++col) {
+      if (text.empty()) continue;
+      Cell& c = cell(line, col);
+      c = reverse;
+      if (static_cast<std::size_t>(k) < label.size()) c.ch = label[static_cast<std::size_t>(k)];
+    }
+  }
+}
+
+std::string ScreenModel::row_text(int row) const {
+  std::string out;
+  for (int col = 1; col <= cols; ++col) append_utf8(out, at(row, col).ch);
+  return out;
+}
+
+}  // namespace durvo

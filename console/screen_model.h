@@ -34,21 +34,31 @@ class ScreenModel {
   const Cell& at(int row, int col) const;
   int cursor_row() const { return cursor_row_; }
   int cursor_col() const { return cursor_col_; }
+  // True after a character went into column 80: the cursor shows there, and the next
+  // character goes to column 1 of the next row. A newline then moves down one row only.
+  bool wrap_pending() const { return wrap_pending_; }
   int fg() const { return fg_; }
   int bg() const { return bg_; }
   int border() const { return border_; }
 
   // The console operations on the model.
   void clear_screen();
+  // Rows outside 1..24 and columns outside 1..80 are taken as the nearest in range.
   void locate(int row, int col);
+  // Foreground 0..15, background 0..7 (higher bits are dropped).
   void set_colour(int fg, int bg, int border);
-  // Fit rule first (see write_text), then write, then the line end.
+  // The fit rule first: when the cursor is not in column 1 and the text is longer than the
+  // columns left on the row, the line is ended before the text. Then as write_text.
   void print_text(std::string_view text, LineEnd end);
-  // Writes without the fit rule: characters at the cursor, wrapping past column 80 and
-  // scrolling rows 1..24 when moving down from row 24.
+  // Writes at the cursor without the fit rule, wrapping past column 80 and scrolling rows
+  // 1..24 when moving down from row 24. The text is UTF-8; a tab shows as one blank, other
+  // control characters and malformed bytes as '?'.
   void write_text(std::string_view text, LineEnd end);
   void put_char(char32_t ch);  // one character at the cursor, advancing, wrapping, scrolling
   void new_line();             // cursor to column 1 of the next row, scrolling at row 24
+  // Blanks the cell before the cursor and moves the cursor there, back across a wrapped
+  // row if need be: the Backspace of a line input. Does nothing at row 1, column 1.
+  void erase_back();
   void set_soft_key(int key, std::string_view text);  // key 1..12; cut to 15 characters
   const std::string& soft_key(int key) const;
   void show_soft_key_line(bool on);
@@ -57,17 +67,21 @@ class ScreenModel {
   // Row as text (UTF-8), for tests and diagnostics.
   std::string row_text(int row) const;
 
-  // Counts every change to the cells; the renderer may use it to skip unchanged frames.
+  // Grows with every change to the cells or the cursor; the renderer may use it to skip
+  // unchanged frames.
   unsigned long long generation() const { return generation_; }
 
  private:
   void draw_soft_key_line();
   void scroll_up();
+  void write_cells(std::u32string_view text, LineEnd end);
   Cell& cell(int row, int col);
+  Cell blank() const;
 
   std::array<Cell, rows * cols> cells_{};
   int cursor_row_ = 1;
   int cursor_col_ = 1;
+  bool wrap_pending_ = false;
   int fg_ = 7;
   int bg_ = 0;
   int border_ = 0;

@@ -1,0 +1,13 @@
+// play_tune lives apart from the other console operations so that a program that never
+// plays a tune does not link the music parser.
+#include "console/console.h"
+
+namespace durvo {
+
+void Console::play_tune(std::string_view music) {
+  Step step(*this);
+  flush();
+  terminal_.play(parse_music(music));
+}
+
+}  // namespace durvo

@@ -165,9 +165,15 @@ int run_key_test(TtyTerminal& terminal) {
     terminal.write_text(line);
     bytes.clear();
   };
+  bool kitty = terminal.kitty_protocol();
   for (;;) {
     std::vector<Key> keys;
     terminal.read_keys(terminal.now() + milliseconds(100), keys);
+    if (terminal.kitty_protocol() != kitty) {
+      kitty = true;
+      bytes.clear();  // the late answer to the query, not a key
+      terminal.write_text("kitty keyboard protocol: detected after all (a late answer).\r\n");
+    }
     bool stop = false;
     if (!keys.empty()) {
       std::string what;

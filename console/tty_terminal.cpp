@@ -318,7 +318,6 @@ TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env)
   wait_for_query_replies();
 
   batch.clear();
-  if (kitty_) apply(kitty_flags, batch);
   batch += clear_screen;
   write_or_stop(batch);
   undo.finished = true;
@@ -379,8 +378,18 @@ void TtyTerminal::wait_for_query_replies() {
   while (!decoder_.replies().device_attributes) {
     if (!read_available(early_keys_, true, until)) break;
   }
-  kitty_ = decoder_.replies().kitty_before_attributes;
-  if (kitty_) decoder_.set_arrows_are_keypad(false);
+  if (decoder_.replies().kitty_before_attributes) use_kitty_protocol();
+}
+
+// Pushes the kitty flags. Also after the set-up: a terminal slow to start (kitty drawing
+// in software, seen) may answer the query only after the wait has given up on it.
+void TtyTerminal::use_kitty_protocol() {
+  if (kitty_) return;
+  kitty_ = true;
+  decoder_.set_arrows_are_keypad(false);
+  std::string batch;
+  apply(kitty_flags, batch);
+  write_or_stop(batch);
 }
 
 // Reads what has arrived on the input, waiting for it until `until` when `wait`. Returns
@@ -514,6 +523,7 @@ void TtyTerminal::read_keys(Clock::time_point deadline, std::vector<Key>& out) {
     Clock::time_point until = std::min(deadline, decoder_.pending_deadline());
     read_available(out, waiting, until);
     decoder_.expire(now());
+    if (decoder_.replies().kitty_before_attributes && !kitty_) use_kitty_protocol();
     if (out.size() > had || now() >= deadline) return;
   }
 }

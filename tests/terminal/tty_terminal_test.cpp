@@ -129,6 +129,22 @@ TEST(TtyTerminal, NoAnswerMeansNoKitty) {
   EXPECT_FALSE(terminal.arrows_are_keypad()) << "the Linux console tells them apart";
 }
 
+TEST(TtyTerminal, LateKittyAnswerIsStillTaken) {
+  Pty pty;  // a terminal slow to start answers after the set-up has stopped waiting
+  TtyTerminal terminal(pty.slave, pty.slave, xterm);
+  EXPECT_FALSE(terminal.kitty_protocol());
+  drain(pty.master);
+  send(pty.master, kitty_answer + "\x1b[57417u");
+  std::vector<Key> keys;
+  while (keys.empty()) terminal.read_keys(terminal.now() + milliseconds(3000), keys);
+  EXPECT_EQ(keys, std::vector<Key>{Key::of(KeyKind::keypad_left)});
+  EXPECT_TRUE(terminal.kitty_protocol());
+  EXPECT_FALSE(terminal.arrows_are_keypad());
+  EXPECT_EQ(drain(pty.master), "\x1b[>25u");
+  terminal.restore();
+  EXPECT_EQ(drain(pty.master), restore_sequence(terminal_changes(true)));
+}
+
 TEST(TtyTerminal, FramesAndTheBellReachTheTerminal) {
   Pty pty;
   send(pty.master, plain_answer);

@@ -474,6 +474,7 @@ bool TtyTerminal::handle_signal_flags() {
       reapply_after_suspend();
     }
     renderer_.invalidate();
+    size_ = query_size(out_fd_);  // the window may have changed while the program was stopped
     repaint = true;
   }
   if (emergency.resized) {

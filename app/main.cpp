@@ -109,8 +109,11 @@ std::string describe(const Key& key) {
       return "Backspace";
     case KeyKind::ctrl_c:
       return "Ctrl-C";
-    case KeyKind::function:
-      return "F" + std::to_string(key.number);
+    case KeyKind::function: {
+      std::string name(1, 'F');
+      name += std::to_string(key.number);
+      return name;
+    }
     case KeyKind::keypad_left:
       return "keypad-4 trap (shorten)";
     case KeyKind::keypad_right:
@@ -162,9 +165,15 @@ int run_key_test(TtyTerminal& terminal) {
     terminal.write_text(line);
     bytes.clear();
   };
+  bool kitty = terminal.kitty_protocol();
   for (;;) {
     std::vector<Key> keys;
     terminal.read_keys(terminal.now() + milliseconds(100), keys);
+    if (terminal.kitty_protocol() != kitty) {
+      kitty = true;
+      bytes.clear();  // the late answer to the query, not a key
+      terminal.write_text("kitty keyboard protocol: detected after all (a late answer).\r\n");
+    }
     bool stop = false;
     if (!keys.empty()) {
       std::string what;

@@ -247,6 +247,13 @@ termios raw_mode(const termios& saved) {
   return raw;
 }
 
+std::string system_error_text(std::string_view what, int error) {
+  std::string text(what);
+  text += ": ";
+  text += std::strerror(error);
+  return text;
+}
+
 timespec to_timespec(std::chrono::nanoseconds d) {
   if (d < std::chrono::nanoseconds::zero()) d = std::chrono::nanoseconds::zero();
   auto s = std::chrono::duration_cast<std::chrono::seconds>(d);
@@ -273,7 +280,7 @@ TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env)
   }
   int pipe_fds[2];
   if (::pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-    throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(errno));
+    throw std::runtime_error(system_error_text("cannot make a pipe", errno));
   }
   emergency.wake_read = pipe_fds[0];
   emergency.wake_write = pipe_fds[1];
@@ -297,7 +304,7 @@ TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env)
 
   termios raw = raw_mode(saved_);
   if (::tcsetattr(in_fd_, TCSADRAIN, &raw) != 0) {
-    throw std::runtime_error(std::string("cannot set raw mode: ") + std::strerror(errno));
+    throw std::runtime_error(system_error_text("cannot set raw mode", errno));
   }
   raw_ = true;
   emergency.armed = 1;
@@ -311,7 +318,6 @@ TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env)
   wait_for_query_replies();
 
   batch.clear();
-  if (kitty_) apply(kitty_flags, batch);
   batch += clear_screen;
   write_or_stop(batch);
   undo.finished = true;
@@ -372,8 +378,18 @@ void TtyTerminal::wait_for_query_replies() {
   while (!decoder_.replies().device_attributes) {
     if (!read_available(early_keys_, true, until)) break;
   }
-  kitty_ = decoder_.replies().kitty_before_attributes;
-  if (kitty_) decoder_.set_arrows_are_keypad(false);
+  if (decoder_.replies().kitty_before_attributes) use_kitty_protocol();
+}
+
+// Pushes the kitty flags. Also after the set-up: a terminal slow to start (kitty drawing
+// in software, seen) may answer the query only after the wait has given up on it.
+void TtyTerminal::use_kitty_protocol() {
+  if (kitty_) return;
+  kitty_ = true;
+  decoder_.set_arrows_are_keypad(false);
+  std::string batch;
+  apply(kitty_flags, batch);
+  write_or_stop(batch);
 }
 
 // Reads what has arrived on the input, waiting for it until `until` when `wait`. Returns
@@ -458,6 +474,7 @@ bool TtyTerminal::handle_signal_flags() {
       reapply_after_suspend();
     }
     renderer_.invalidate();
+    size_ = query_size(out_fd_);  // the window may have changed while the program was stopped
     repaint = true;
   }
   if (emergency.resized) {
@@ -515,6 +532,7 @@ void TtyTerminal::read_keys(Clock::time_point deadline, std::vector<Key>& out) {
     Clock::time_point until = std::min(deadline, decoder_.pending_deadline());
     read_available(out, waiting, until);
     decoder_.expire(now());
+    if (decoder_.replies().kitty_before_attributes && !kitty_) use_kitty_protocol();
     if (out.size() > had || now() >= deadline) return;
   }
 }

@@ -87,6 +87,7 @@ class TtyTerminal : public Terminal {
   void reapply_after_suspend();
   bool handle_signal_flags();  // true when the terminal must be repainted
   void wait_for_query_replies();
+  void use_kitty_protocol();
   bool read_available(std::vector<Key>& out, bool wait, Clock::time_point until);
   void write_or_stop(std::string_view bytes);
   void flush_bell();

@@ -25,15 +25,13 @@ constexpr Label wavelength_labels[] = {
     {unit::nm, " nm Nanometres "}, {unit::um, " um Micrometres "}, {0.0f, " NONE "},
 };
 
-// A factor outside the table cannot arise; it keeps whatever label the field holds.
+// The last row, " NONE ", also stands for any factor outside the table (none can arise).
 template <std::size_t N>
-void choose_label(const Label (&labels)[N], float factor, std::string& label) {
+std::string_view label_of(const Label (&labels)[N], float factor) {
   for (const auto& l : labels) {
-    if (l.factor == factor) {
-      label = l.text;
-      return;
-    }
+    if (l.factor == factor) return l.text;
   }
+  return labels[N - 1].text;
 }
 
 constexpr int header_colour = 12;  // light red
@@ -65,8 +63,8 @@ void draw_quantity(Console& console, int row, std::string_view header, float bas
 }  // namespace
 
 void draw_freq_wave_panel(CalcState& state, Console& console) {
-  choose_label(frequency_labels, state.freq_multiplier_1, state.frequency_unit_label);
-  choose_label(wavelength_labels, state.wave_multiplier_1, state.wavelength_unit_label);
+  state.frequency_unit_label = label_of(frequency_labels, state.freq_multiplier_1);
+  state.wavelength_unit_label = label_of(wavelength_labels, state.wave_multiplier_1);
 
   draw_quantity(console, 7,
                 " F1   Frequency in Hertz  Hz,   Multipliers 1 and 2,    Layman's Terms.",

@@ -75,7 +75,9 @@ std::string difference(const PtySession& pty, const ScreenModel& model, bool wit
     for (int c = 1; c <= ScreenModel::cols; ++c) {
       e2e::ScreenCell got = pty.cell(r, c);
       const Cell& want = model.at(r, c);
-      if (got.ch != want.ch || got.fg != want.fg || got.bg != want.bg) {
+      // A blank shows only its background; the renderer does not send its foreground.
+      bool fg_differs = got.fg != want.fg && want.ch != U' ';
+      if (got.ch != want.ch || fg_differs || got.bg != want.bg) {
         return "row " + std::to_string(r) + " column " + std::to_string(c) + ": shows U+" +
                std::to_string(static_cast<unsigned>(got.ch)) + " " + std::to_string(got.fg) +
                " on " + std::to_string(got.bg) + ", model U+" +
@@ -207,6 +209,9 @@ std::optional<std::string> run(const std::vector<std::string>& args) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_addclose(&actions, out[0]);
+  // The tmux server outlives the client it was started from: left open, its copy of the
+  // pipe would keep the read below from ever seeing the end.
+  posix_spawn_file_actions_addclose(&actions, out[1]);
   std::vector<char*> argv;
   std::vector<std::string> copy = args;
   for (std::string& a : copy) argv.push_back(a.data());
@@ -283,7 +288,8 @@ TEST(EndToEnd, UnderTmuxWithItsKeyNames) {
     std::string r = t.row(23);
     return r.size() > 52 ? r.substr(52) : std::string();
   };
-  ASSERT_TRUE(tmux.wait_for([](Tmux& t) { return t.row(23).find("? ") == 42; })) << tmux.row(23);
+  // capture-pane drops trailing blanks, so the prompt's blank after "?" is not seen.
+  ASSERT_TRUE(tmux.wait_for([](Tmux& t) { return t.row(23).find('?') == 42; })) << tmux.row(23);
   ASSERT_TRUE(tmux.send_keys({"F6"}));
   EXPECT_TRUE(tmux.wait_for([&](Tmux& t) { return selection(t).starts_with("Mhz"); }))
       << tmux.row(23);

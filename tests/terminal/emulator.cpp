@@ -46,7 +46,7 @@ struct EmulatorCallbacks {
   }
 };
 
-Emulator::Emulator(int rows, int cols) : rows_(rows), cols_(cols), vt_(vterm_new(rows, cols)) {
+Emulator::Emulator(int rows, int cols) : cols_(cols), vt_(vterm_new(rows, cols)) {
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
   static VTermScreenCallbacks callbacks{};

@@ -30,7 +30,7 @@ class Emulator {
   int bells() const { return bells_; }
 
  private:
-  int rows_, cols_;
+  int cols_;
   VTerm* vt_;
   VTermScreen* screen_;
   bool cursor_visible_ = true;

@@ -25,7 +25,8 @@ struct UnitValue {
 //  - down past hertz (10^6 while in kHz, 1000 once hertz is reached): that step is not
 //    taken, the other is, so the value ends in hertz.
 // In these cases the result times its unit is the typed value times `unit`, rounded once.
-// Returns nullopt when `unit` is not a frequency factor.
+// Returns nullopt when `unit` is not a frequency factor, or when a down-step would take a
+// huge negative value beyond the single range.
 std::optional<UnitValue> normalise_frequency(float value, float unit);
 
 // The unit a wavelength typed in `unit` is shown in, with the typed value rescaled to it by

@@ -1,6 +1,9 @@
+// The arithmetic of the two prompts: the frequency normalisation, the wavelength unit
+// choice and the taking of a typed value, all without a console.
 #include "calc/entry.h"
 
 #include <array>
+#include <utility>
 
 #include "calc/units.h"
 
@@ -91,24 +94,30 @@ std::optional<UnitValue> normalise_frequency(float value, float unit) {
   // typed rather than half-way up the ladder, so its product stays the typed frequency.
   if (v >= 1e6f) {
     if (rung + 2 > top) return UnitValue{unit, value};
-    v = *scaled(v, -6);
+    v = scaled(v, -6).value();  // scaling down stays in range
     rung += 2;
   }
   if (v >= 1000.0f) {
     if (rung + 1 > top) return UnitValue{unit, value};
-    v = *scaled(v, -3);
+    v = scaled(v, -3).value();
     rung += 1;
   }
 
   // Down: one step of 10^6 below the held 0.001, then one of 1000 below 1, never below
-  // hertz. A value that stands in hertz at this point is left alone.
+  // hertz. A value that stands in hertz at this point is left alone. Scaling up can only
+  // leave the single range for a huge negative value, whose frequency has no single
+  // value either.
   if (rung != 0) {
     if (v < unit::mm && rung >= 2) {
-      v = *scaled(v, 6);
+      const auto up = scaled(v, 6);
+      if (!up) return std::nullopt;
+      v = *up;
       rung -= 2;
     }
     if (v < 1.0f && rung >= 1) {
-      v = *scaled(v, 3);
+      const auto up = scaled(v, 3);
+      if (!up) return std::nullopt;
+      v = *up;
       rung -= 1;
     }
   }

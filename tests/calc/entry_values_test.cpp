@@ -105,9 +105,13 @@ TEST(NormaliseFrequency, TheProductHoldsAcrossTheRegionsBeyondTheLadder) {
   }
 }
 
-TEST(NormaliseFrequency, NoUnitNoNormalisation) {
+TEST(NormaliseFrequency, NoUnitOrNoSingleMantissaNoNormalisation) {
   EXPECT_FALSE(normalise_frequency(1.0f, 0.0f).has_value());
   EXPECT_FALSE(normalise_frequency(1.0f, 10.0f).has_value());
+  // Down-steps scale a huge negative value beyond the single range.
+  EXPECT_FALSE(normalise_frequency(-1e35f, unit::mhz).has_value());
+  EXPECT_FALSE(normalise_frequency(-3e38f, unit::thz).has_value());
+  EXPECT_TRUE(normalise_frequency(-3e38f, unit::hz).has_value());
 }
 
 TEST(ChooseWavelengthUnit, MovesOutOfOneToAThousandMetresByExactPowersOfTen) {
@@ -171,6 +175,8 @@ TEST(TakeValue, ValuesLeadingBeyondTheSingleRangeAreRefused) {
       {"wavelength from a tiny frequency", true, "Hz", 1e-35f},
       {"wavelength from a tiny negative frequency", true, "Hz", -1e-35f},
       {"nanometre mantissa of a tiny negative wavelength", true, "Hz", -1e-22f},
+      {"huge negative value in MHz", true, "Mhz", -1e35f},
+      {"huge negative value in GHz", true, "Ghz", -1e32f},
       {"typed value times MilliM, then the frequency", false, "MilliM", 1e-36f},
       {"frequency from a tiny wavelength", false, "Metres", 1e-37f},
       {"nanometre mantissa of a huge negative wavelength", false, "Metres", -1e30f},

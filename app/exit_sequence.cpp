@@ -40,8 +40,8 @@ void exit_sequence(Console& console) {
 
   console.set_colour(12, 0, 0);
   line(console);
-  line(console, "   No figures are kept: every run starts afresh.");    // row 7
-  line(console, "   The catalogue and its cable data stay built in.");  // row 8
+  line(console, "   Nothing is saved: the next run starts afresh.");  // row 7
+  line(console, "   Thank you for calculating with DURVO.");          // row 8
   console.beep();
   console.pause(50000);
   line(console);

@@ -121,9 +121,13 @@ void append_exponent(std::string& out, int exponent) {
 
 // Infinities and NaN never arise from the calculator's own arithmetic; they are shown as
 // words so that nothing else is taken for them.
-std::string_view non_finite_word(float value) {
-  if (std::isnan(value)) return " NaN";
-  return value < 0 ? "-Inf" : " Inf";
+std::string non_finite_free(float value) {
+  if (std::isnan(value)) return " NaN ";
+  return value < 0 ? "-Inf " : " Inf ";
+}
+std::string non_finite_picture(float value) {
+  if (std::isnan(value)) return "% NaN";
+  return value < 0 ? "%-Inf" : "% Inf";
 }
 
 }  // namespace
@@ -150,12 +154,8 @@ DecimalDigits round_digits(const DecimalDigits& d, int k) {
 }
 
 std::string format_free(float value) {
+  if (!std::isfinite(value)) return non_finite_free(value);
   std::string out;
-  if (!std::isfinite(value)) {
-    out = non_finite_word(value);
-    out += ' ';
-    return out;
-  }
   Digits r = round_to(exact_digits(value), 7);
   int n = r.n;
   int s = r.scale;
@@ -189,12 +189,8 @@ std::string format_free(float value) {
 std::string format_picture(float value, const NumberPicture& picture) {
   const int P = picture.before;
   const int F = picture.after;
+  if (!std::isfinite(value)) return non_finite_picture(value);
   std::string out;
-  if (!std::isfinite(value)) {
-    out = "%";
-    out += non_finite_word(value);
-    return out;
-  }
   const Digits x = exact_digits(value);
   const int I0 = x.n + x.scale;
   const Digits r = round_to(x, I0 + F);
@@ -202,32 +198,27 @@ std::string format_picture(float value, const NumberPicture& picture) {
   const bool negative = r.sign == '-';
 
   // The integer digits, grouped in threes from the point when the picture asks for it.
-  std::string integer;
-  if (m > 0) {
-    integer.reserve(static_cast<std::size_t>(m + m / 3));
-    for (int i = 0; i < m; ++i) {
-      if (picture.grouping && i > 0 && (m - i) % 3 == 0) integer += ',';
-      integer += r.at(i);
-    }
-  }
-  const int need = static_cast<int>(integer.size()) + (negative ? 1 : 0);
+  const int integer_length = m > 0 ? m + (picture.grouping ? (m - 1) / 3 : 0) : 0;
+  const int need = integer_length + (negative ? 1 : 0);
 
   if (need <= P + 4) {
-    out.reserve(static_cast<std::size_t>(P + F + 6));
-    if (need <= P) {
-      int spaces = P - need;
-      bool lead_zero = integer.empty() && spaces > 0;
-      if (lead_zero) --spaces;
-      out.append(static_cast<std::size_t>(spaces), ' ');
-      if (negative) out += '-';
-      if (lead_zero) out += '0';
-    } else {
-      out += '%';
-      if (negative) out += '-';
+    int spaces = need <= P ? P - need : 0;
+    const bool lead_zero = integer_length == 0 && spaces > 0;
+    if (lead_zero) --spaces;
+    const bool marker = need > P;
+    const std::size_t length =
+        static_cast<std::size_t>(marker + spaces + negative + lead_zero + integer_length + 1 + F);
+    out.assign(length, ' ');
+    std::size_t k = static_cast<std::size_t>(spaces);
+    if (marker) out[k++] = '%';
+    if (negative) out[k++] = '-';
+    if (lead_zero) out[k++] = '0';
+    for (int i = 0; i < m; ++i) {
+      if (picture.grouping && i > 0 && (m - i) % 3 == 0) out[k++] = ',';
+      out[k++] = r.at(i);
     }
-    out += integer;
-    out += '.';
-    for (int i = 0; i < F; ++i) out += r.at(m + i);
+    out[k++] = '.';
+    for (int i = 0; i < F; ++i) out[k++] = r.at(m + i);
     return out;
   }
 

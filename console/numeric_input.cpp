@@ -59,10 +59,10 @@ bool to_single(std::uint64_t mantissa, long long exponent, int digits, float& ou
     out = 0;
     return true;
   }
-  char buf[48];
-  char* end = std::to_chars(buf, buf + sizeof buf, mantissa).ptr;
-  *end++ = 'e';
-  end = std::to_chars(end, buf + sizeof buf, exponent).ptr;
+  char buf[48] = {};
+  char* end = std::to_chars(buf, buf + 20, mantissa).ptr;  // at most 18 digits
+  *end = 'e';
+  end = std::to_chars(end + 1, buf + sizeof buf, exponent).ptr;
   double d = 0;
   std::from_chars(buf, end, d);
   // Halfway between the largest single and 2^128 and beyond rounds to infinity.

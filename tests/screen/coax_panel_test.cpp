@@ -26,14 +26,15 @@ std::string layout(std::initializer_list<std::pair<int, std::string_view>> piece
   return line;
 }
 
-CoaxEntry rg213() {
-  return {"**   RG-213 (Belden 8267)   **", "PE", 0.405f, 3700.0f, 50.0f, 0.66f, 30.8f};
+CoaxCatalogue built_in_catalogue() {
+  DataCursor cursor(CATALOGUE_TEXT);
+  return load_catalogue(cursor).catalogue;
 }
 
 struct Panel {
   testing::FakeTerminal terminal;
   Console console{terminal};
-  CoaxCatalogue catalogue;
+  CoaxCatalogue catalogue = built_in_catalogue();
   CalcState state;
 
   void draw() {
@@ -45,7 +46,6 @@ struct Panel {
 
 TEST(CoaxPanel, NoCableSelected) {
   Panel p;
-  p.catalogue.rows[0] = {"F11    No Coax Type Selected    F12", "None", 0, 0, 0, 0, 0};
   p.state.wavelength_m = 21.11f;
   p.state.coax_wavelengths = 0.5f;
   p.draw();
@@ -79,8 +79,7 @@ TEST(CoaxPanel, NoCableSelected) {
 
 TEST(CoaxPanel, ALineAtTwentyMetres) {
   Panel p;
-  p.catalogue.rows[45] = rg213();
-  p.state.coax_index = 45;
+  p.state.coax_index = 45;        // RG-213
   p.state.wavelength_m = 21.11f;  // 14.2 MHz
   p.state.coax_wavelengths = 0.5f;
   p.draw();
@@ -146,8 +145,7 @@ TEST(CoaxPanel, ExactlyAThousandPicofaradsOverflowsItsPicture) {
 
 TEST(CoaxPanel, FiguresBeyondTheSingleRangeShowNoInfinity) {
   Panel p;
-  p.catalogue.rows[1] = rg213();
-  p.state.coax_index = 1;
+  p.state.coax_index = 45;
   p.state.wavelength_m = std::numeric_limits<float>::max();
   p.state.coax_wavelengths = 8.0f;
   p.draw();

@@ -90,7 +90,7 @@ Digits round_to(const Digits& x, int k) {
 }
 
 DecimalDigits to_public(const Digits& x) {
-  return {x.sign, std::string(x.d, x.n), x.scale};
+  return {x.sign, std::string(x.d, static_cast<std::size_t>(x.n)), x.scale};
 }
 
 Digits from_public(const DecimalDigits& d) {

@@ -213,24 +213,32 @@ ScanResult scan_number(std::string_view text, std::size_t pos) {
 
 float read_number(Console& console, std::string_view prompt,
                   const std::function<bool(float)>& fits) {
-  for (;;) {
-    std::string line = console.read_raw_line(prompt, false);
-    ScanResult r = scan_number(line);
-    if (r.status == ScanStatus::good && r.terminator == line.size()) {
-      if (!fits || fits(r.value)) {
-        // A trap pressed while the line was read runs before the caller uses the value.
-        console.step_boundary();
-        return r.value;
+  float value = 0;
+  {
+    // One console operation: no trap handler runs until the line is accepted.
+    Console::Step step(console);
+    for (;;) {
+      std::string line = console.read_raw_line(prompt, false);
+      ScanResult r = scan_number(line);
+      if (r.status == ScanStatus::good && r.terminator == line.size()) {
+        if (!fits || fits(r.value)) {
+          value = r.value;
+          break;
+        }
+        r.status = ScanStatus::overflow;
       }
-      r.status = ScanStatus::overflow;
-    }
-    if (r.status != ScanStatus::good) {
+      // Enter left the cursor on the row below the line; that row stays as it was.
+      if (r.status != ScanStatus::good) {
+        console.print_text("", LineEnd::newline);
+        console.print_text(message_of(r.status), LineEnd::stay);
+      }
       console.print_text("", LineEnd::newline);
-      console.print_text(message_of(r.status), LineEnd::stay);
+      console.print_text("Redo from start", LineEnd::newline);
     }
-    console.print_text("", LineEnd::newline);
-    console.print_text("Redo from start", LineEnd::newline);
   }
+  // A trap pressed while the line was read runs before the caller uses the value.
+  console.step_boundary();
+  return value;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -35,6 +35,8 @@ ScanResult scan_number(std::string_view text, std::size_t pos = 0);
 // Writes the prompt, reads a line and returns its value once the line is exactly one
 // number, answering anything else with the console's messages and asking again.
 // `fits`, when given, is asked about each good value; false answers it as "Overflow".
+// One console operation: a trap pressed meanwhile runs once, right after the line is
+// accepted. Ctrl-C ends the run (ProgramStop from the console).
 float read_number(Console& console, std::string_view prompt,
                   const std::function<bool(float)>& fits = nullptr);
 

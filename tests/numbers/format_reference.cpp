@@ -14,11 +14,11 @@ constexpr std::uint32_t limb_base = 1000000000;  // nine decimal digits per limb
 // A non-negative whole number in base 10^9, least significant limb first.
 struct Big {
   std::array<std::uint32_t, 16> limb{};
-  int size = 1;
+  std::size_t size = 1;
 
   void multiply(std::uint32_t factor) {
     std::uint64_t carry = 0;
-    for (int i = 0; i < size; ++i) {
+    for (std::size_t i = 0; i < size; ++i) {
       std::uint64_t t = std::uint64_t{limb[i]} * factor + carry;
       limb[i] = static_cast<std::uint32_t>(t % limb_base);
       carry = t / limb_base;
@@ -112,8 +112,8 @@ Expansion expand(float value) {
   x.scale = exponent >= 0 ? 0 : exponent;
   char text[9 * 16];
   std::size_t length = 0;
-  for (int i = b.size - 1; i >= 0; --i) {
-    std::uint32_t limb = b.limb[static_cast<std::size_t>(i)];
+  for (std::size_t i = b.size; i-- > 0;) {
+    std::uint32_t limb = b.limb[i];
     for (std::size_t k = 9; k-- > 0; limb /= 10)
       text[length + k] = static_cast<char>('0' + limb % 10);
     length += 9;

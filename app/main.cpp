@@ -109,8 +109,11 @@ std::string describe(const Key& key) {
       return "Backspace";
     case KeyKind::ctrl_c:
       return "Ctrl-C";
-    case KeyKind::function:
-      return "F" + std::to_string(key.number);
+    case KeyKind::function: {
+      std::string name(1, 'F');
+      name += std::to_string(key.number);
+      return name;
+    }
     case KeyKind::keypad_left:
       return "keypad-4 trap (shorten)";
     case KeyKind::keypad_right:

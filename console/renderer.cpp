@@ -84,6 +84,11 @@ bool plain_ascii(char32_t c) {
   return c >= 0x20 && c < 0x7f;
 }
 
+// A blank shows only its background, so its foreground need not match.
+bool looks_same(const Cell& a, const Cell& b) {
+  return a.ch == b.ch && a.bg == b.bg && (a.ch == U' ' || a.fg == b.fg);
+}
+
 }  // namespace
 
 int sgr_foreground(int pc_colour) {
@@ -102,22 +107,23 @@ const Cell& Renderer::shown(int row, int col) const {
   return shown_[static_cast<std::size_t>((row - 1) * screen_cols + (col - 1))];
 }
 
-void Renderer::set_colours(std::string& out, int fg, int bg) {
+void Renderer::set_colours(std::string& out, int fg, int bg, bool fg_matters) {
   int f = sgr_foreground(fg), b = sgr_background(bg);
-  bool fg_changes = f != sgr_fg_, bg_changes = b != sgr_bg_;
+  bool fg_changes = f != sgr_fg_ && (fg_matters || sgr_fg_ < 0);
+  bool bg_changes = b != sgr_bg_;
   if (!fg_changes && !bg_changes) return;
   out += "\x1b[";
   if (fg_changes) append_number(out, f);
   if (fg_changes && bg_changes) out += ';';
   if (bg_changes) append_number(out, b);
   out += 'm';
-  sgr_fg_ = f;
+  if (fg_changes) sgr_fg_ = f;
   sgr_bg_ = b;
 }
 
 void Renderer::put_cell(std::string& out, const Cell& cell) {
-  set_colours(out, cell.fg, cell.bg);
   char32_t c = cell.ch;
+  set_colours(out, cell.fg, cell.bg, c != U' ');
   if (plain_ascii(c)) {
     out += static_cast<char>(c);
   } else if (c < 0xa0) {
@@ -162,16 +168,15 @@ void Renderer::move_to(std::string& out, int row, int col, const ScreenModel& sc
       std::string text;
       for (int c = col_; c < col && same_colours; ++c) {
         const Cell& cell = screen.at(row, c);
-        same_colours = sgr_foreground(cell.fg) == sgr_fg_ && sgr_background(cell.bg) == sgr_bg_ &&
-                       plain_ascii(cell.ch);
+        same_colours = (cell.ch == U' ' || sgr_foreground(cell.fg) == sgr_fg_) &&
+                       sgr_background(cell.bg) == sgr_bg_ && plain_ascii(cell.ch);
         text += static_cast<char>(cell.ch);
       }
       if (same_colours) best = text;
     }
-  } else if (row_ != 0 && col == 1 && row == row_) {
-    best = "\r";
-  } else if (row_ != 0 && col == 1 && row == row_ + 1) {
-    best = "\r\n";
+  } else if (row_ != 0 && col == 1 && (row == row_ || row == row_ + 1)) {
+    best.assign(1, '\r');
+    if (row == row_ + 1) best += '\n';
   }
   out += best;
   row_ = row;
@@ -218,7 +223,7 @@ std::string Renderer::render(const ScreenModel& screen, bool cursor_visible, Ter
       for (int c = 1; c <= screen_cols; ++c) {
         const Cell& want = screen.at(r, c);
         Cell& have = shown_[static_cast<std::size_t>((r - 1) * screen_cols + (c - 1))];
-        if (!full && want == have) continue;
+        if (!full && looks_same(want, have)) continue;
         move_to(out, r, c, screen);
         put_cell(out, want);
         have = want;

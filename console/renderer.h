@@ -44,7 +44,7 @@ class Renderer {
 
  private:
   void move_to(std::string& out, int row, int col, const ScreenModel& screen);
-  void set_colours(std::string& out, int fg, int bg);
+  void set_colours(std::string& out, int fg, int bg, bool fg_matters);
   void put_cell(std::string& out, const Cell& cell);
   void show_notice(std::string& out, TerminalSize size);
 

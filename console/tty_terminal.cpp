@@ -247,6 +247,13 @@ termios raw_mode(const termios& saved) {
   return raw;
 }
 
+std::string system_error_text(std::string_view what, int error) {
+  std::string text(what);
+  text += ": ";
+  text += std::strerror(error);
+  return text;
+}
+
 timespec to_timespec(std::chrono::nanoseconds d) {
   if (d < std::chrono::nanoseconds::zero()) d = std::chrono::nanoseconds::zero();
   auto s = std::chrono::duration_cast<std::chrono::seconds>(d);
@@ -273,7 +280,7 @@ TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env)
   }
   int pipe_fds[2];
   if (::pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-    throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(errno));
+    throw std::runtime_error(system_error_text("cannot make a pipe", errno));
   }
   emergency.wake_read = pipe_fds[0];
   emergency.wake_write = pipe_fds[1];
@@ -297,7 +304,7 @@ TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env)
 
   termios raw = raw_mode(saved_);
   if (::tcsetattr(in_fd_, TCSADRAIN, &raw) != 0) {
-    throw std::runtime_error(std::string("cannot set raw mode: ") + std::strerror(errno));
+    throw std::runtime_error(system_error_text("cannot set raw mode", errno));
   }
   raw_ = true;
   emergency.armed = 1;

@@ -25,7 +25,9 @@ void expect_shows(const Emulator& term, const ScreenModel& model, const std::str
       char32_t shown = term.ch(r, c);
       char32_t expected = want.ch;
       if (expected == U'\u4e2d') expected = U'?';  // a wide character stands in as '?'
-      if (shown != expected || term.fg(r, c) != want.fg || term.bg(r, c) != want.bg) {
+      // A blank shows only its background.
+      bool fg_differs = term.fg(r, c) != want.fg && expected != U' ';
+      if (shown != expected || fg_differs || term.bg(r, c) != want.bg) {
         if (++wrong <= 5) {
           ADD_FAILURE() << when << ": cell " << r << "," << c << " shows U+" << std::hex
                         << static_cast<unsigned long>(shown) << std::dec << " " << term.fg(r, c)

@@ -95,7 +95,9 @@ std::string difference(const PtySession& pty, const ScreenModel& model, bool wit
     for (int c = 1; c <= ScreenModel::cols; ++c) {
       e2e::ScreenCell got = pty.cell(r, c);
       const Cell& want = model.at(r, c);
-      if (got.ch != want.ch || got.fg != want.fg || got.bg != want.bg) {
+      // The foreground of a blank cannot be seen, and the terminal need not send it.
+      bool fg_differs = want.ch != U' ' && got.fg != want.fg;
+      if (got.ch != want.ch || fg_differs || got.bg != want.bg) {
         return "row " + std::to_string(r) + " column " + std::to_string(c) + ": shows " +
                describe(got.ch, got.fg, got.bg) + ", model " + describe(want.ch, want.fg, want.bg);
       }

@@ -1,3 +1,178 @@
+// Program control: the start-up order, the passes of the command loop, the dispatch table
+// and the two key-trap handlers. Every action it names lives in its own layer; this file
+// only decides when each one runs.
 #include "app/program.h"
 
-namespace durvo {}  // namespace durvo
+#include <string>
+#include <string_view>
+
+#include "calc/entry.h"
+#include "calc/units.h"
+#include "coax/figures.h"
+#include "console/numeric_input.h"
+#include "screen/coax_panel.h"
+#include "screen/frame.h"
+#include "screen/freq_wave_panel.h"
+
+namespace durvo {
+
+namespace {
+
+constexpr std::string_view increase_phrase = "Increase Coax Length";
+constexpr std::string_view decrease_phrase = "Decrease Coax Length";
+constexpr std::string_view quit_word = "Quit";
+
+// The command read waits here, after the label and the selection of row 23.
+constexpr int command_row = 23;
+constexpr int command_col = 43;
+
+constexpr int keyword_soft_keys = 10;  // F1..F10 take their words from the catalogue text
+
+// The trap phrases, tested at the start of a pass on the selection the frame has just shown.
+struct TrapPhrase {
+  std::string_view phrase;
+  void (*run)(CalcState&);
+};
+constexpr TrapPhrase trap_phrases[] = {
+    {increase_phrase, lengthen_coax},
+    {decrease_phrase, shorten_coax},
+};
+
+// A command word and its action. `ends_pass` false means the later rows are still tested
+// after this one matched (the unit words only store a factor; what follows them decides).
+struct Command {
+  std::string_view word;
+  void (*run)(CalcState&, Console&, std::string_view word);
+  bool ends_pass;
+};
+
+void run_enter_frequency(CalcState& s, Console& c, std::string_view) {
+  enter_frequency(s, c);
+}
+void run_enter_wavelength(CalcState& s, Console& c, std::string_view) {
+  enter_wavelength(s, c);
+}
+void run_reset(CalcState& s, Console&, std::string_view) {
+  reset_calculator(s);
+}
+void run_unit(CalcState& s, Console&, std::string_view word) {
+  apply_unit_command(s, word);
+}
+void run_previous_coax(CalcState& s, Console&, std::string_view) {
+  select_previous_coax(s);
+}
+void run_next_coax(CalcState& s, Console&, std::string_view) {
+  select_next_coax(s);
+}
+
+// The word list, in the order the dispatch tests it. A line that matches a row whose pass
+// does not end there, or no row at all, goes on to check_multiplier_change.
+constexpr Command commands[] = {
+    {"Freq", run_enter_frequency, true},
+    {"W/Lngth", run_enter_wavelength, true},
+    {"Reset", run_reset, true},
+    {"Hz", run_unit, false},
+    {"Khz", run_unit, false},
+    {"Mhz", run_unit, false},
+    {"Ghz", run_unit, false},
+    {"Metres", run_unit, false},
+    {"MilliM", run_unit, false},
+    {"DOWN", run_previous_coax, true},
+    {"UP", run_next_coax, true},
+};
+
+bool in_word_list(std::string_view line) {
+  for (const Command& c : commands) {
+    if (c.word == line) return true;
+  }
+  return false;
+}
+
+void apply_trap_phrase(CalcState& state) {
+  for (const TrapPhrase& t : trap_phrases) {
+    if (state.keyboard_selection == t.phrase) {
+      t.run(state);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void start_up(CalcState& state, CoaxCatalogue& catalogue, Console& console, std::string_view text) {
+  console.clear_screen();
+  state = CalcState{};
+
+  // One read position through the whole catalogue text: its groups stand in the order
+  // they are loaded here.
+  DataCursor cursor(text);
+  for (CoaxColumn column : {CoaxColumn::od_inches, CoaxColumn::max_rms_volts, CoaxColumn::zo_ohms,
+                            CoaxColumn::velocity_factor}) {
+    load_column(cursor, catalogue, column);
+  }
+  console.set_text_mode();
+  for (int n = 1; n <= keyword_soft_keys; ++n) {
+    DataItem item = parse_data_item(cursor, ItemKind::text);
+    if (item.status != DataStatus::good) {
+      throw ProgramStop{1, std::string(message_of(item.status))};
+    }
+    console.set_soft_key(n, item.text + "\r");
+  }
+  load_column(cursor, catalogue, CoaxColumn::name);
+  console.set_soft_key(11, "DOWN\r");
+  console.set_soft_key(12, "UP\r");
+  console.trap_key(TrapKey::cursor_left, [&state] { decrease_coax_trap(state); });
+  console.trap_key(TrapKey::cursor_right, [&state] { increase_coax_trap(state); });
+  load_column(cursor, catalogue, CoaxColumn::dielectric);
+  load_column(cursor, catalogue, CoaxColumn::pf_per_foot);
+  console.set_colour(2, 0, 0);
+  console.show_soft_key_line(true);
+}
+
+int run_command_loop(CalcState& state, const CoaxCatalogue& catalogue, Console& console) {
+  for (;;) {
+    draw_main_frame(state, console);
+    console.step_boundary();
+    apply_trap_phrase(state);
+    draw_freq_wave_panel(state, console);
+    draw_coax_panel(state, catalogue, console);
+    read_command(state, console);
+    if (dispatch_command(state, console) == Flow::quit) return 0;
+  }
+}
+
+void read_command(CalcState& state, Console& console) {
+  console.locate(command_row, command_col);
+  state.keyboard_selection = console.read_line("", true);
+  // A trap key pressed during the line runs its handler here, so its phrase replaces the
+  // line before anything looks at it.
+  console.step_boundary();
+  state.selection = state.keyboard_selection;
+}
+
+Flow dispatch_command(CalcState& state, Console& console) {
+  // The word-list and "Quit" tests read the copy; the tests of the actions read the line
+  // itself.
+  if (in_word_list(state.selection)) {
+    for (const Command& c : commands) {
+      if (state.keyboard_selection != c.word) continue;
+      c.run(state, console, c.word);
+      if (c.ends_pass) return Flow::next_pass;
+    }
+  } else if (state.selection == quit_word) {
+    exit_sequence(console);
+    return Flow::quit;
+  }
+  check_multiplier_change(state);
+  return Flow::next_pass;
+}
+
+void decrease_coax_trap(CalcState& state) {
+  state.keyboard_selection = decrease_phrase;
+}
+
+void increase_coax_trap(CalcState& state) {
+  state.keyboard_selection = increase_phrase;
+}
+
+}  // namespace durvo

@@ -1,0 +1,370 @@
+#include "console/key_decoder.h"
+
+#include <array>
+#include <cstdint>
+
+namespace durvo {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// The known keys. A sequence is CSI (ESC [), SS3 (ESC O) or the Linux console's
+// ESC [ [ letter, then parameters and a final byte; a raw byte is a key on its own.
+// ---------------------------------------------------------------------------------------
+
+enum class Intro : std::uint8_t { raw, csi, ss3, linux_fn };
+
+constexpr int any_number = -2;  // the row matches whatever the first parameter is
+
+struct KnownKey {
+  Intro intro;
+  int number;       // raw: the byte; CSI: the first parameter (absent counts as 1), for
+                    // the kitty forms (final 'u') the key code; SS3: ignored (modifiers)
+  char final_byte;  // 0 for raw bytes
+  bool needs_ctrl;  // kitty forms only: the row matches only with Ctrl held
+  Key key;
+};
+
+constexpr Key fn(int n) {
+  return Key::function(n);
+}
+constexpr Key ch(char32_t c) {
+  return Key::character(c);
+}
+constexpr Key of(KeyKind k) {
+  return Key::of(k);
+}
+
+constexpr KnownKey known_keys[] = {
+    // Raw bytes: every terminal in raw mode.
+    {Intro::raw, 3, 0, false, of(KeyKind::ctrl_c)},
+    {Intro::raw, 13, 0, false, of(KeyKind::enter)},
+    {Intro::raw, 10, 0, false, of(KeyKind::enter)},       // Ctrl-J, and pasted newlines
+    {Intro::raw, 127, 0, false, of(KeyKind::backspace)},  // xterm, VTE, Konsole, kitty, Linux
+    {Intro::raw, 8, 0, false, of(KeyKind::backspace)},    // terminals set to send ^H
+    {Intro::raw, 9, 0, false, ch(U'\t')},
+
+    // F1-F4 as SS3: xterm, VTE, Konsole, kitty without its protocol, tmux, screen.
+    {Intro::ss3, 1, 'P', false, fn(1)},
+    {Intro::ss3, 1, 'Q', false, fn(2)},
+    {Intro::ss3, 1, 'R', false, fn(3)},
+    {Intro::ss3, 1, 'S', false, fn(4)},
+    // F1-F4 as CSI letter: kitty's protocol, and xterm's modified forms CSI 1 ; m P.
+    {Intro::csi, 1, 'P', false, fn(1)},
+    {Intro::csi, 1, 'Q', false, fn(2)},
+    // kitty before 0.28 sends F3 as a bare CSI R; DURVO never asks for a cursor position
+    // report (CSI row ; col R), so every CSI R is F3.
+    {Intro::csi, any_number, 'R', false, fn(3)},
+    {Intro::csi, 1, 'S', false, fn(4)},
+    // F1-F4 as CSI n ~: rxvt; kitty's protocol sends F3 as CSI 13 ~.
+    {Intro::csi, 11, '~', false, fn(1)},
+    {Intro::csi, 12, '~', false, fn(2)},
+    {Intro::csi, 13, '~', false, fn(3)},
+    {Intro::csi, 14, '~', false, fn(4)},
+    // F1-F5: the Linux console.
+    {Intro::linux_fn, 1, 'A', false, fn(1)},
+    {Intro::linux_fn, 1, 'B', false, fn(2)},
+    {Intro::linux_fn, 1, 'C', false, fn(3)},
+    {Intro::linux_fn, 1, 'D', false, fn(4)},
+    {Intro::linux_fn, 1, 'E', false, fn(5)},
+    // F5-F12: xterm, VTE, Konsole, kitty, rxvt, tmux, screen, the Linux console (F6 on),
+    // modified forms CSI 15 ; m ~ included. On the Linux console Shift+F1/F2 are F11/F12.
+    {Intro::csi, 15, '~', false, fn(5)},
+    {Intro::csi, 17, '~', false, fn(6)},
+    {Intro::csi, 18, '~', false, fn(7)},
+    {Intro::csi, 19, '~', false, fn(8)},
+    {Intro::csi, 20, '~', false, fn(9)},
+    {Intro::csi, 21, '~', false, fn(10)},
+    {Intro::csi, 23, '~', false, fn(11)},
+    {Intro::csi, 24, '~', false, fn(12)},
+
+    // Arrows: CSI in normal cursor mode (xterm, VTE, Konsole, the Linux console, kitty as
+    // CSI 1 ; m D), SS3 in application cursor mode (xterm, tmux, screen).
+    {Intro::csi, 1, 'D', false, of(KeyKind::arrow_left)},
+    {Intro::csi, 1, 'C', false, of(KeyKind::arrow_right)},
+    {Intro::ss3, 1, 'D', false, of(KeyKind::arrow_left)},
+    {Intro::ss3, 1, 'C', false, of(KeyKind::arrow_right)},
+
+    // The application keypad (after ESC =): the Linux console, xterm (with numLock off
+    // and the VT220 keypad), tmux when its outer terminal sends them. 4 and 6 are the
+    // traps whatever NumLock says; the others type what is printed on them.
+    {Intro::ss3, 1, 't', false, of(KeyKind::keypad_left)},
+    {Intro::ss3, 1, 'v', false, of(KeyKind::keypad_right)},
+    {Intro::ss3, 1, 'p', false, ch(U'0')},
+    {Intro::ss3, 1, 'q', false, ch(U'1')},
+    {Intro::ss3, 1, 'r', false, ch(U'2')},
+    {Intro::ss3, 1, 's', false, ch(U'3')},
+    {Intro::ss3, 1, 'u', false, ch(U'5')},
+    {Intro::ss3, 1, 'w', false, ch(U'7')},
+    {Intro::ss3, 1, 'x', false, ch(U'8')},
+    {Intro::ss3, 1, 'y', false, ch(U'9')},
+    {Intro::ss3, 1, 'n', false, ch(U'.')},
+    {Intro::ss3, 1, 'j', false, ch(U'*')},
+    {Intro::ss3, 1, 'k', false, ch(U'+')},
+    {Intro::ss3, 1, 'm', false, ch(U'-')},
+    {Intro::ss3, 1, 'o', false, ch(U'/')},
+    {Intro::ss3, 1, 'l', false, ch(U',')},
+    {Intro::ss3, 1, 'M', false, of(KeyKind::enter)},
+    {Intro::ss3, 1, 'X', false, ch(U'=')},
+
+    // The kitty keyboard protocol (kitty, foot, Ghostty, Alacritty, WezTerm):
+    // CSI code[:alternates] ; modifiers[:event] ; text u. Keys not listed here type their
+    // text; modifier keys and other functional keys are dropped.
+    {Intro::csi, 99, 'u', true, of(KeyKind::ctrl_c)},  // raises no signal under the protocol
+    {Intro::csi, 13, 'u', false, of(KeyKind::enter)},
+    {Intro::csi, 127, 'u', false, of(KeyKind::backspace)},
+    {Intro::csi, 8, 'u', false, of(KeyKind::backspace)},
+    {Intro::csi, 9, 'u', false, ch(U'\t')},
+    {Intro::csi, 57403, 'u', false, of(KeyKind::keypad_left)},   // KP_4 (NumLock on)
+    {Intro::csi, 57417, 'u', false, of(KeyKind::keypad_left)},   // KP_LEFT (NumLock off)
+    {Intro::csi, 57405, 'u', false, of(KeyKind::keypad_right)},  // KP_6
+    {Intro::csi, 57418, 'u', false, of(KeyKind::keypad_right)},  // KP_RIGHT
+    {Intro::csi, 57399, 'u', false, ch(U'0')},
+    {Intro::csi, 57400, 'u', false, ch(U'1')},
+    {Intro::csi, 57401, 'u', false, ch(U'2')},
+    {Intro::csi, 57402, 'u', false, ch(U'3')},
+    {Intro::csi, 57404, 'u', false, ch(U'5')},
+    {Intro::csi, 57406, 'u', false, ch(U'7')},
+    {Intro::csi, 57407, 'u', false, ch(U'8')},
+    {Intro::csi, 57408, 'u', false, ch(U'9')},
+    {Intro::csi, 57409, 'u', false, ch(U'.')},
+    {Intro::csi, 57410, 'u', false, ch(U'/')},
+    {Intro::csi, 57411, 'u', false, ch(U'*')},
+    {Intro::csi, 57412, 'u', false, ch(U'-')},
+    {Intro::csi, 57413, 'u', false, ch(U'+')},
+    {Intro::csi, 57414, 'u', false, of(KeyKind::enter)},  // KP_ENTER
+    {Intro::csi, 57415, 'u', false, ch(U'=')},
+    {Intro::csi, 57416, 'u', false, ch(U',')},
+};
+
+const KnownKey* find_key(Intro intro, int number, char final_byte, bool ctrl) {
+  for (const KnownKey& k : known_keys) {
+    if (k.intro != intro || k.final_byte != final_byte) continue;
+    if (k.number != any_number && k.number != number) continue;
+    if (k.needs_ctrl && !ctrl) continue;
+    return &k;
+  }
+  return nullptr;
+}
+
+constexpr unsigned char esc = 0x1b;
+
+bool in_range(unsigned char c, unsigned char lo, unsigned char hi) {
+  return c >= lo && c <= hi;
+}
+bool parameter_byte(unsigned char c) {
+  return in_range(c, 0x30, 0x3f);
+}
+bool intermediate_byte(unsigned char c) {
+  return in_range(c, 0x20, 0x2f);
+}
+bool final_byte(unsigned char c) {
+  return in_range(c, 0x40, 0x7e);
+}
+
+// A code point DURVO can take as a typed character: no controls, no surrogates.
+bool typeable(long cp) {
+  if (cp == U'\t') return true;
+  if (cp < 0x20 || cp == 0x7f || (cp >= 0x80 && cp < 0xa0)) return false;
+  if (cp >= 0xd800 && cp <= 0xdfff) return false;
+  return cp <= 0x10ffff;
+}
+
+// kitty numbers its functional keys (keypad, modifiers, media keys) in this private-use
+// range; those not in the table are dropped, never typed.
+bool kitty_functional(long code) {
+  return code >= 57344 && code <= 63743;
+}
+
+// Parameters "a:b;c;d:e" as fields of sub-parameters; an empty one is -1. Returns false
+// for bytes that belong in no parameter list.
+using Fields = std::vector<std::vector<long>>;
+bool parse_fields(std::string_view params, Fields& fields) {
+  constexpr long too_big = 100'000'000;  // beyond every key code; stops overflow
+  fields.assign(1, std::vector<long>{-1});
+  for (char c : params) {
+    if (c >= '0' && c <= '9') {
+      long& v = fields.back().back();
+      if (v < 0) v = 0;
+      if (v < too_big) v = v * 10 + (c - '0');
+    } else if (c == ':') {
+      fields.back().push_back(-1);
+    } else if (c == ';') {
+      fields.push_back(std::vector<long>{-1});
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+void finish_sequence(Intro intro, std::string_view params, std::string_view intermediates,
+                     char final_ch, std::vector<Key>& out, KeyDecoder::Replies& replies) {
+  if (intro == Intro::csi && !params.empty() && params[0] == '?') {
+    if (final_ch == 'u') replies.kitty_flags = true;
+    if (final_ch == 'c' && !replies.device_attributes) {
+      replies.device_attributes = true;
+      replies.kitty_before_attributes = replies.kitty_flags;
+    }
+    return;
+  }
+  if (!intermediates.empty()) return;
+  Fields fields;
+  if (!parse_fields(params, fields)) return;  // private markers and the like: not keys
+  long first = fields[0][0] < 0 ? 1 : fields[0][0];
+
+  if (intro != Intro::csi || final_ch != 'u') {
+    if (intro != Intro::csi) first = 1;  // SS3 parameters are only modifiers
+    if (const KnownKey* k = find_key(intro, static_cast<int>(first), final_ch, false)) {
+      out.push_back(k->key);
+    }
+    return;
+  }
+
+  // The kitty protocol: CSI code[:shifted[:base]] ; modifiers[:event] ; text u.
+  long code = fields[0][0];
+  if (code < 0) return;
+  long modifiers = fields.size() > 1 && fields[1][0] >= 1 ? fields[1][0] : 1;
+  long event = fields.size() > 1 && fields[1].size() > 1 ? fields[1][1] : 1;
+  if (event == 3) return;  // a key release
+  // The field is 1 + bits: shift 1, alt 2, ctrl 4, super 8, hyper 16, meta 32, and the
+  // lock states caps lock 64 and num lock 128, which say nothing about this key press.
+  long bits = (modifiers - 1) & ~(64L | 128L);
+  bool ctrl = (bits & 4) != 0;
+  if (const KnownKey* k = find_key(Intro::csi, static_cast<int>(code), 'u', ctrl)) {
+    out.push_back(k->key);
+    return;
+  }
+  if ((bits & ~1L) != 0) return;  // a combination with Ctrl, Alt, Super...: not used
+  if (kitty_functional(code)) return;
+  if (fields.size() > 2) {
+    for (long cp : fields[2]) {
+      if (typeable(cp)) out.push_back(Key::character(static_cast<char32_t>(cp)));
+    }
+    return;
+  }
+  long cp = code;
+  if ((bits & 1) && fields[0].size() > 1 && fields[0][1] > 0) cp = fields[0][1];
+  if (typeable(cp) && cp != U'\t') out.push_back(Key::character(static_cast<char32_t>(cp)));
+}
+
+std::size_t decode_escape(std::string_view in, std::vector<Key>& out,
+                          KeyDecoder::Replies& replies) {
+  if (in.size() < 2) return 0;
+  auto at = [&](std::size_t i) { return static_cast<unsigned char>(in[i]); };
+  Intro intro;
+  if (in[1] == '[') {
+    intro = Intro::csi;
+  } else if (in[1] == 'O') {
+    intro = Intro::ss3;
+  } else {
+    return 1;  // a lone ESC (or Alt with a key): the ESC is dropped, the rest decoded
+  }
+  std::size_t i = 2;
+  if (intro == Intro::csi && i < in.size() && in[i] == '[') {
+    if (in.size() < 4) return 0;
+    if (!final_byte(at(3))) return 3;
+    finish_sequence(Intro::linux_fn, {}, {}, in[3], out, replies);
+    return 4;
+  }
+  while (i < in.size() && parameter_byte(at(i))) ++i;
+  std::size_t params_end = i;
+  while (i < in.size() && intermediate_byte(at(i))) ++i;
+  if (i == in.size()) return 0;
+  if (!final_byte(at(i))) return i;  // broken off by another byte: drop what came before it
+  finish_sequence(intro, in.substr(2, params_end - 2), in.substr(params_end, i - params_end), in[i],
+                  out, replies);
+  return i + 1;
+}
+
+std::size_t decode_utf8(std::string_view in, std::vector<Key>& out) {
+  auto lead = static_cast<unsigned char>(in[0]);
+  std::size_t length;
+  long cp;
+  unsigned char lo = 0x80, hi = 0xbf;  // the range of the second byte
+  if (in_range(lead, 0xc2, 0xdf)) {
+    length = 2;
+    cp = lead & 0x1f;
+  } else if (in_range(lead, 0xe0, 0xef)) {
+    length = 3;
+    cp = lead & 0x0f;
+    if (lead == 0xe0) lo = 0xa0;  // overlong
+    if (lead == 0xed) hi = 0x9f;  // surrogates
+  } else if (in_range(lead, 0xf0, 0xf4)) {
+    length = 4;
+    cp = lead & 0x07;
+    if (lead == 0xf0) lo = 0x90;  // overlong
+    if (lead == 0xf4) hi = 0x8f;  // beyond U+10FFFF
+  } else {
+    return 1;  // a stray continuation byte or an invalid lead: dropped
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    if (k >= in.size()) return 0;
+    auto b = static_cast<unsigned char>(in[k]);
+    if (!in_range(b, k == 1 ? lo : 0x80, k == 1 ? hi : 0xbf)) return k;  // drop, re-read b
+    cp = (cp << 6) | (b & 0x3f);
+  }
+  if (typeable(cp)) out.push_back(Key::character(static_cast<char32_t>(cp)));
+  return length;
+}
+
+}  // namespace
+
+void KeyDecoder::expire(Clock::time_point now) {
+  if (has_pending() && now - last_byte_ >= escape_timeout) {
+    pending_.clear();
+    skipping_ = false;
+  }
+}
+
+KeyDecoder::Clock::time_point KeyDecoder::pending_deadline() const {
+  if (!has_pending()) return Clock::time_point::max();
+  return last_byte_ + escape_timeout;
+}
+
+void KeyDecoder::feed(std::string_view bytes, Clock::time_point now, std::vector<Key>& out) {
+  expire(now);
+  if (bytes.empty()) return;
+  last_byte_ = now;
+  pending_.append(bytes);
+  std::string_view in(pending_);
+  std::size_t first_new = out.size();
+  std::size_t pos = 0;
+  while (pos < in.size()) {
+    std::size_t used = decode_one(in.substr(pos), out);
+    if (used == 0) break;  // the start of a unit whose rest has not arrived
+    pos += used;
+  }
+  pending_.erase(0, pos);
+  if (pending_.size() > max_pending) {
+    pending_.clear();
+    skipping_ = true;
+  }
+  if (arrows_are_keypad_) {
+    for (std::size_t k = first_new; k < out.size(); ++k) {
+      if (out[k].kind == KeyKind::arrow_left) out[k] = Key::of(KeyKind::keypad_left);
+      if (out[k].kind == KeyKind::arrow_right) out[k] = Key::of(KeyKind::keypad_right);
+    }
+  }
+}
+
+// Decodes the unit at the front of `in` and returns the bytes it used (at least one), or 0
+// when `in` holds only the start of a unit.
+std::size_t KeyDecoder::decode_one(std::string_view in, std::vector<Key>& out) {
+  auto c = static_cast<unsigned char>(in[0]);
+  if (skipping_) {
+    if (parameter_byte(c) || intermediate_byte(c)) return 1;
+    skipping_ = false;
+    if (final_byte(c)) return 1;
+  }
+  if (c == esc) return decode_escape(in, out, replies_);
+  if (c >= 0x80) return decode_utf8(in, out);
+  if (const KnownKey* k = find_key(Intro::raw, c, 0, false)) {
+    out.push_back(k->key);
+  } else if (typeable(c)) {
+    out.push_back(Key::character(c));
+  }
+  return 1;  // other control bytes are dropped
+}
+
+}  // namespace durvo

@@ -1,0 +1,63 @@
+// Turns the bytes a terminal sends into key events. Pure: bytes and the time they arrived
+// in, keys out; owns the table of known sequences and the lone-ESC timeout. Only the
+// terminal backend reads bytes and keeps the clock.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/keys.h"
+
+namespace durvo {
+
+class KeyDecoder {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // A partial sequence with no further byte for this long is given up (a lone ESC is a
+  // key of its own then, which DURVO does not use, so it is dropped).
+  static constexpr std::chrono::milliseconds escape_timeout{25};
+  // The longest partial sequence kept; a longer one is skipped up to its final byte.
+  static constexpr std::size_t max_pending = 64;
+
+  // `arrows_are_keypad`: the terminal cannot tell the keypad's cursor keys from the arrow
+  // keys, so the arrows Left/Right are decoded as the trappable keypad keys.
+  explicit KeyDecoder(bool arrows_are_keypad = true) : arrows_are_keypad_(arrows_are_keypad) {}
+
+  void set_arrows_are_keypad(bool on) { arrows_are_keypad_ = on; }
+  bool arrows_are_keypad() const { return arrows_are_keypad_; }
+
+  // Decodes `bytes`, which arrived at `now`, appending the keys they complete to `out`.
+  // A sequence cut short at the end of `bytes` is kept for the next call; one kept past
+  // the timeout is dropped before `bytes` are looked at.
+  void feed(std::string_view bytes, Clock::time_point now, std::vector<Key>& out);
+
+  // Gives up a kept partial sequence once the timeout has run out at `now`.
+  void expire(Clock::time_point now);
+
+  // When the kept partial sequence times out; Clock::time_point::max() when none is kept.
+  Clock::time_point pending_deadline() const;
+  bool has_pending() const { return !pending_.empty() || skipping_; }
+
+  // Replies to the terminal queries of start-up, seen among the keys (and not keys).
+  struct Replies {
+    bool kitty_flags = false;        // CSI ? flags u: the kitty keyboard protocol is there
+    bool device_attributes = false;  // CSI ? ... c: the terminal's answer to CSI c
+    bool kitty_before_attributes = false;
+  };
+  const Replies& replies() const { return replies_; }
+
+ private:
+  std::size_t decode_one(std::string_view in, std::vector<Key>& out);
+
+  std::string pending_;
+  Clock::time_point last_byte_{};
+  bool skipping_ = false;  // inside an over-long sequence, dropping up to its final byte
+  bool arrows_are_keypad_;
+  Replies replies_;
+};
+
+}  // namespace durvo

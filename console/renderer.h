@@ -1,0 +1,61 @@
+// Turns the screen model into the bytes that make a terminal show it. Pure: it keeps what
+// the terminal shows (as far as it has been told) and returns only the bytes that change
+// it; owns the colour table and the escape sequences of the output. Writing is left to
+// the terminal backend.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "console/screen_model.h"
+
+namespace durvo {
+
+struct TerminalSize {
+  int rows = ScreenModel::rows;
+  int cols = ScreenModel::cols;
+  friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
+};
+
+// SGR parameters of a PC palette colour (0..15), as a foreground and as a background.
+int sgr_foreground(int pc_colour);
+int sgr_background(int pc_colour);
+
+class Renderer {
+ public:
+  // `utf8`: the terminal takes UTF-8; otherwise everything beyond ASCII is shown as an
+  // ASCII stand-in ('<' for the carriage-return glyph, '?' for the rest).
+  explicit Renderer(bool utf8 = true) : utf8_(utf8) {}
+
+  // Forgets what the terminal shows, so the next frame repaints all of it (after start,
+  // after a suspend, or when something else has written to the terminal).
+  void invalidate();
+
+  // The bytes that take the terminal from what it shows to `screen`, with the cursor shown
+  // at the screen's cursor only when `cursor_visible`, and a bell when `bell`. On a
+  // terminal smaller than the screen they show a notice of the size needed instead; on a
+  // larger one the screen sits at its top left. Empty when nothing changes. A frame is
+  // wrapped in synchronized output, so terminals that know it show it at once.
+  std::string render(const ScreenModel& screen, bool cursor_visible, TerminalSize size,
+                     bool bell = false);
+
+  // What the terminal is known to show at (row, col), counted from 1.
+  const Cell& shown(int row, int col) const;
+
+ private:
+  void move_to(std::string& out, int row, int col, const ScreenModel& screen);
+  void set_colours(std::string& out, int fg, int bg, bool fg_matters);
+  void put_cell(std::string& out, const Cell& cell);
+  void show_notice(std::string& out, TerminalSize size);
+
+  bool utf8_;
+  bool valid_ = false;   // shown_ is what the terminal shows
+  bool notice_ = false;  // the too-small notice is on the terminal
+  TerminalSize size_{0, 0};
+  std::array<Cell, ScreenModel::rows * ScreenModel::cols> shown_{};
+  int row_ = 0, col_ = 0;          // the terminal's cursor; 0 when not known
+  int sgr_fg_ = -1, sgr_bg_ = -1;  // the colours set on the terminal; -1 when not known
+  int cursor_on_ = -1;             // 1 shown, 0 hidden, -1 not known
+};
+
+}  // namespace durvo

@@ -1,0 +1,112 @@
+// The real terminal: a POSIX tty in raw mode on the alternate screen, with the keypad and
+// keyboard modes that tell the keypad apart. Owns the set-up and every way of undoing it
+// (normal, on signals, on suspend), the waits for keys and the one write per frame; leaves
+// decoding to KeyDecoder and drawing to Renderer.
+#pragma once
+
+#include <termios.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/key_decoder.h"
+#include "console/renderer.h"
+#include "console/terminal.h"
+
+namespace durvo {
+
+// What the backend needs from the environment, read by read_tty_environment() so that the
+// rest takes it as plain values.
+struct TtyEnvironment {
+  std::string term;  // TERM
+  bool utf8 = true;  // the locale's character set is UTF-8 (or not named at all)
+};
+
+// From TERM, LC_ALL, LC_CTYPE and LANG.
+TtyEnvironment read_tty_environment();
+// Whether the effective locale (the first set of LC_ALL, LC_CTYPE, LANG) takes UTF-8. A
+// locale that names no character set ("", "C", "POSIX") counts as UTF-8: every terminal
+// DURVO is meant for takes it, and the plain C locale is what minimal systems leave set.
+bool locale_is_utf8(std::string_view effective_locale);
+// Whether, on this terminal, the arrow keys must stand in for the keypad's cursor keys
+// before the kitty protocol is known: everywhere except the Linux console, whose
+// application keypad always tells them apart.
+bool arrows_stand_in_for_keypad(std::string_view term);
+
+// One change the set-up makes to the terminal, with the bytes that undo it.
+struct TerminalChange {
+  std::string_view what;
+  std::string_view apply;
+  std::string_view undo;
+};
+// The changes of the set-up in the order they are made; the kitty keyboard flags come
+// last and only where the terminal answered the query.
+std::vector<TerminalChange> terminal_changes(bool kitty_protocol);
+// The bytes that undo `made` (in the order it was made): synchronized output ended, then
+// every change undone, the last first.
+std::string restore_sequence(const std::vector<TerminalChange>& made);
+
+// Exit status when the terminal goes away (hang-up, end of input, a dead output).
+inline constexpr int terminal_gone_status = 129;
+
+class TtyTerminal : public Terminal {
+ public:
+  // Takes over the terminal on `in_fd` (keys) and `out_fd` (frames): raw mode, the
+  // alternate screen, the keypad modes, the kitty keyboard protocol where the terminal
+  // answers for it (waiting ~100 ms at most), a clear screen; installs the signal handlers
+  // that undo it all. Throws std::runtime_error when `in_fd` is not a terminal.
+  TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env);
+  ~TtyTerminal() override;
+  TtyTerminal(const TtyTerminal&) = delete;
+  TtyTerminal& operator=(const TtyTerminal&) = delete;
+
+  // Puts the terminal back as it was found and removes the signal handlers. Safe to call
+  // more than once; errors (a terminal already gone) are ignored.
+  void restore();
+
+  bool kitty_protocol() const { return kitty_; }
+  bool arrows_are_keypad() const { return decoder_.arrows_are_keypad(); }
+  TerminalSize size() const { return size_; }
+
+  Clock::time_point now() override;
+  void present(const ScreenModel& screen, bool cursor_visible) override;
+  void read_keys(Clock::time_point deadline, std::vector<Key>& out) override;
+  void bell() override;
+  void play(const TuneSchedule& tune) override;
+
+  // For the key diagnostic: `listener` sees every chunk of bytes read, before decoding.
+  void set_byte_listener(std::function<void(std::string_view)> listener);
+  // Writes `text` as it is, outside the frames (the next frame repaints everything).
+  void write_text(std::string_view text);
+
+ private:
+  void apply(const TerminalChange& change, std::string& batch);
+  void publish_restore_bytes();
+  void reapply_after_suspend();
+  bool handle_signal_flags();  // true when the terminal must be repainted
+  void wait_for_query_replies();
+  bool read_available(std::vector<Key>& out, bool wait, Clock::time_point until);
+  void write_or_stop(std::string_view bytes);
+  void flush_bell();
+  [[noreturn]] void terminal_gone();
+
+  int in_fd_;
+  int out_fd_;
+  termios saved_{};
+  bool raw_ = false;
+  bool kitty_ = false;
+  std::vector<TerminalChange> made_;  // the undo record of the set-up
+  KeyDecoder decoder_;
+  Renderer renderer_;
+  TerminalSize size_{};
+  std::vector<Key> early_keys_;  // typed while the set-up waited for the query replies
+  bool bell_pending_ = false;
+  ScreenModel last_screen_;  // for the repaint after a resize or a suspend
+  bool last_cursor_visible_ = false;
+  bool presented_ = false;
+  std::function<void(std::string_view)> byte_listener_;
+};
+
+}  // namespace durvo

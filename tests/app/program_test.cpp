@@ -1,0 +1,376 @@
+// The command loop driven by scripted keys: start-up, what each pass shows, the dispatch
+// order and the key traps. Each run ends when the script runs out at a command read.
+#include "app/program.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "tests/support/fake_terminal.h"
+#include "tests/support/screen_text.h"
+
+namespace durvo {
+namespace {
+
+using testing::bg;
+using testing::cols;
+using testing::FakeTerminal;
+using testing::fg;
+using testing::row;
+using testing::ScriptEnded;
+
+const std::string label = "            The Keyboard Selection is           ";
+
+// Keeps a copy of the screen as it stood when the tune began, for the closing sequence.
+class RecordingTerminal : public FakeTerminal {
+ public:
+  void play(const TuneSchedule& tune) override {
+    FakeTerminal::play(tune);
+    if (console != nullptr) screen_at_tune = console->screen();
+  }
+  const Console* console = nullptr;
+  ScreenModel screen_at_tune;
+};
+
+// A calculator after start-up, with its scripted terminal.
+struct Session {
+  Session() {
+    terminal.console = &console;
+    start_up(state, catalogue, console);
+  }
+
+  // Runs passes until the script is used up; the loop must still be waiting for a command.
+  void run_until_script_ends() {
+    EXPECT_THROW(run_command_loop(state, catalogue, console), ScriptEnded);
+  }
+
+  // Columns 53 to 80 of row 23, where the frame shows the selection of the pass, with the
+  // trailing blanks removed. The command line's echo starts at column 45, so this holds
+  // while the typed line is short.
+  std::string shown_selection() const {
+    std::string s = cols(console.screen(), 23, 53, 80);
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+  }
+
+  RecordingTerminal terminal;
+  Console console{terminal};
+  CalcState state;
+  CoaxCatalogue catalogue;
+};
+
+class CommandLoopTest : public ::testing::Test, protected Session {};
+
+TEST_F(CommandLoopTest, StartUpProgramsTheFunctionKeysAndLoadsTheCatalogue) {
+  const char* const words[] = {"Freq\r", "W/Lngth\r", "Reset\r",  "Hz\r",   "Khz\r",  "Mhz\r",
+                               "Ghz\r",  "Metres\r",  "MilliM\r", "Quit\r", "DOWN\r", "UP\r"};
+  for (int n = 1; n <= 12; ++n) EXPECT_EQ(console.screen().soft_key(n), words[n - 1]) << "F" << n;
+  EXPECT_TRUE(console.screen().soft_key_line_on());
+  EXPECT_EQ(console.screen().fg(), 2);
+  EXPECT_EQ(console.screen().bg(), 0);
+
+  // Every column came from the one text in order: a misplaced group would leave the
+  // placeholder row's name or dielectric wrong.
+  EXPECT_EQ(catalogue.row(0).coax_name, "F11    No Coax Type Selected    F12");
+  EXPECT_EQ(catalogue.row(0).coax_dielectric, "None");
+  EXPECT_FALSE(catalogue.row(66).coax_name.empty());
+  EXPECT_GT(catalogue.row(1).coax_zo_ohms, 0);
+  EXPECT_GT(catalogue.row(1).coax_velocity_factor, 0);
+  EXPECT_LE(catalogue.row(1).coax_velocity_factor, 1);
+  EXPECT_GT(catalogue.row(1).coax_pf_per_foot, 0);
+}
+
+// The catalogue text is read in one sequence: with the function-key words missing, the
+// first soft key finds the end of the text and the run stops with the item's message.
+TEST(StartUp, TextWithoutTheKeyWordsStopsTheRun) {
+  std::string_view whole = CATALOGUE_TEXT;
+  std::size_t words = whole.find("Freq,");
+  ASSERT_NE(words, std::string_view::npos);
+  FakeTerminal terminal;
+  Console console{terminal};
+  CalcState state;
+  CoaxCatalogue catalogue;
+  try {
+    start_up(state, catalogue, console, whole.substr(0, words));
+    FAIL() << "start-up went on without the key words";
+  } catch (const ProgramStop& stop) {
+    EXPECT_EQ(stop.status, 1);
+    EXPECT_EQ(stop.message, "Out of DATA");
+  }
+  EXPECT_EQ(console.screen().soft_key(1), "");
+}
+
+TEST_F(CommandLoopTest, FirstScreenWaitsAfterTheQuestionMark) {
+  run_until_script_ends();
+  const ScreenModel& screen = console.screen();
+  EXPECT_EQ(cols(screen, 1, 7, 35), "DURVO calculator. Version 1.0");
+  EXPECT_EQ(cols(screen, 2, 19, 27), "F1 = Freq");
+  EXPECT_EQ(cols(screen, 23, 5, 42), label.substr(0, 38));
+  EXPECT_EQ(cols(screen, 23, 43, 80), "? " + std::string(36, ' '));
+  EXPECT_EQ(screen.cursor_row(), 23);
+  EXPECT_EQ(screen.cursor_col(), 45);
+  // The panels were drawn at their rows, with no unit chosen yet.
+  EXPECT_EQ(cols(screen, 8, 60, 65), " NONE ");
+  EXPECT_EQ(cols(screen, 11, 60, 65), " NONE ");
+  EXPECT_EQ(cols(screen, 13, 25, 59), "F11    No Coax Type Selected    F12");
+  // The question mark takes the colours the coax panel left: light red on black.
+  EXPECT_EQ(fg(screen, 23, 43), 12);
+  EXPECT_EQ(bg(screen, 23, 43), 0);
+  // Row 25: the labels of F1 to F10 in reverse fields.
+  EXPECT_EQ(cols(screen, 25, 1, 8), "1Freq\u2190  ");
+  EXPECT_EQ(cols(screen, 25, 73, 80), "10Quit\u2190 ");
+  EXPECT_EQ(fg(screen, 25, 2), 0);
+  EXPECT_EQ(bg(screen, 25, 2), 7);
+}
+
+TEST_F(CommandLoopTest, UnitKeyShowsItsWordOnTheNextPass) {
+  terminal.fn(6);
+  run_until_script_ends();
+  EXPECT_EQ(state.freq_multiplier_1, 1e6f);
+  EXPECT_EQ(shown_selection(), "Mhz");
+  EXPECT_EQ(cols(console.screen(), 8, 60, 75), " MHz Mega-Hertz ");
+}
+
+// One command, from a fresh start: a unit, then a frequency typed at the entry prompt.
+TEST_F(CommandLoopTest, FrequencyEntryDerivesTheWavelength) {
+  terminal.fn(6).fn(1).type("14.2\r");
+  run_until_script_ends();
+  EXPECT_EQ(state.freq_multiplier_1, 1e6f);
+  EXPECT_EQ(state.freq_multiplier_2, 14.2f);
+  EXPECT_EQ(state.wave_multiplier_1, 1.0f);
+  EXPECT_NEAR(state.wavelength_m, 21.112, 0.001);
+  EXPECT_EQ(shown_selection(), "Freq");
+  EXPECT_EQ(cols(console.screen(), 11, 60, 69), " m Metres ");
+}
+
+// Lines that name no command are only shown back; they change no value.
+TEST(CommandLoop, LinesThatNameNoCommandAreShownBack) {
+  struct Case {
+    std::string typed;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"\r", ""}, {"freq\r", "freq"}, {"Freq 14\r", "Freq 14"}, {"QUIT\r", "QUIT"}, {"2\r", "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("typed \"" + c.typed + "\"");
+    Session run;
+    run.terminal.fn(6).type(c.typed);
+    run.run_until_script_ends();
+    EXPECT_EQ(run.shown_selection(), c.shown);
+    EXPECT_EQ(run.state.freq_multiplier_1, 1e6f);
+    EXPECT_EQ(run.state.frequency_hz, 0);
+    EXPECT_EQ(run.state.coax_wavelengths, 0);
+    EXPECT_EQ(run.terminal.bells, 0);
+    EXPECT_TRUE(run.terminal.tunes.empty());
+  }
+}
+
+TEST_F(CommandLoopTest, FreqWithoutAUnitIsRefusedAndReadsNoNumber) {
+  terminal.fn(1).type("14.2\r");
+  run_until_script_ends();
+  // The number typed after the refusal is read as the next command line instead.
+  EXPECT_EQ(shown_selection(), "14.2");
+  EXPECT_EQ(state.freq_multiplier_2, 0);
+  EXPECT_EQ(terminal.bells, 1);
+}
+
+// Keys scripted with no delay arrive at the first step boundary of the pass; a delay makes
+// them arrive while the command line is waiting, as a user's keys do.
+constexpr std::chrono::microseconds while_reading{1000};
+
+// A keypad key pressed while a line is typed replaces the line after Enter; the pass after
+// it shows the phrase and changes the length, once.
+TEST(CommandLoop, TrapPhraseReplacesTheLineAndActsOnTheNextPass) {
+  Session run;
+  run.terminal.type("Mh", while_reading).key(Key::of(KeyKind::keypad_right)).type("z\r");
+  run.run_until_script_ends();
+  EXPECT_EQ(run.state.keyboard_selection, "Increase Coax Length");
+  EXPECT_EQ(run.state.selection, "Increase Coax Length");
+  EXPECT_EQ(run.state.freq_multiplier_1, 0);  // the typed "Mhz" was not acted on
+  EXPECT_EQ(run.shown_selection(), "Increase Coax Length");
+  EXPECT_EQ(run.state.coax_wavelengths, 0.125f);
+  EXPECT_EQ(cols(run.console.screen(), 20, 2, 8), "  0.125");
+}
+
+TEST(CommandLoop, TrapPhraseActsOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeTerminal&)> script;
+    std::string shown;
+    float wavelengths;
+  };
+  const Case cases[] = {
+      {"an empty line after the phrase changes nothing further",
+       [](FakeTerminal& t) {
+         t.key(Key::of(KeyKind::keypad_right), while_reading).enter();
+         t.enter(while_reading);
+       },
+       "", 0.125f},
+      {"two presses during one line count once",
+       [](FakeTerminal& t) {
+         t.type("Increase Coax Length\r").type("Increase Coax Length\r");
+         t.key(Key::of(KeyKind::keypad_left), while_reading)
+             .key(Key::of(KeyKind::keypad_left))
+             .enter();
+       },
+       "Decrease Coax Length", 0.125f},
+      {"the phrase typed in full acts like the key",
+       [](FakeTerminal& t) { t.type("Increase Coax Length\r"); }, "Increase Coax Length", 0.125f},
+      {"shortening stops at nothing", [](FakeTerminal& t) { t.type("Decrease Coax Length\r"); },
+       "Decrease Coax Length", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session run;
+    c.script(run.terminal);
+    run.run_until_script_ends();
+    EXPECT_EQ(run.shown_selection(), c.shown);
+    EXPECT_EQ(run.state.coax_wavelengths, c.wavelengths);
+  }
+}
+
+TEST_F(CommandLoopTest, KeypadKeyThenQuitDoesNotQuit) {
+  terminal.key(Key::of(KeyKind::keypad_left), while_reading).type("Quit\r");
+  run_until_script_ends();
+  EXPECT_EQ(shown_selection(), "Decrease Coax Length");
+  EXPECT_TRUE(terminal.tunes.empty());
+}
+
+TEST_F(CommandLoopTest, ResetShowsItsMarkAndClearsTheValues) {
+  terminal.fn(6).fn(1).type("145\r").fn(12).fn(3);
+  run_until_script_ends();
+  EXPECT_EQ(cols(console.screen(), 23, 53, 60), " RESET  ");
+  EXPECT_EQ(state.freq_multiplier_1, 0);
+  EXPECT_EQ(state.frequency_hz, 0);
+  EXPECT_EQ(state.wavelength_m, 0);
+  EXPECT_EQ(state.coax_index, 0);
+}
+
+TEST(CommandLoop, CoaxKeysStepThroughTheCatalogueBothWays) {
+  struct Case {
+    int ups;
+    int downs;
+    int index;
+    std::string shown;
+  };
+  const Case cases[] = {{2, 0, 2, "UP"}, {2, 3, 66, "DOWN"}, {0, 1, 66, "DOWN"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ups) + " up, " + std::to_string(c.downs) + " down");
+    Session run;
+    for (int i = 0; i < c.ups; ++i) run.terminal.fn(12);
+    for (int i = 0; i < c.downs; ++i) run.terminal.fn(11);
+    run.run_until_script_ends();
+    EXPECT_EQ(run.state.coax_index, c.index);
+    EXPECT_EQ(run.shown_selection(), c.shown);
+    const std::string& name = run.catalogue.row(c.index).coax_name;
+    EXPECT_EQ(cols(run.console.screen(), 13, 25, 24 + static_cast<int>(name.size())), name);
+  }
+}
+
+// A unit factor changed behind a non-zero mantissa is what check_multiplier_change acts
+// on, so whether a line recalculates shows whether the dispatch ran the check.
+TEST(DispatchTest, OnlyUnitWordsAndUnknownLinesRunTheMultiplierCheck) {
+  struct Case {
+    std::string line;
+    bool checks;
+  };
+  const Case cases[] = {
+      {"DOWN", false},
+      {"UP", false},
+      {"Hz", true},
+      {"Khz", true},
+      {"Mhz", true},
+      {"Ghz", true},
+      {"Metres", true},
+      {"MilliM", true},
+      {"", true},
+      {"freq", true},
+      {"Increase Coax Length", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("line \"" + c.line + "\"");
+    FakeTerminal terminal;
+    Console console{terminal};
+    CalcState state;
+    state.freq_multiplier_1 = 1e6f;
+    state.freq_multiplier_2 = 145;
+    state.last_freq_multiplier = 0;  // the unit has changed since the last recalculation
+    state.keyboard_selection = state.selection = c.line;
+    EXPECT_EQ(dispatch_command(state, console), Flow::next_pass);
+    EXPECT_EQ(state.frequency_hz != 0, c.checks);
+    EXPECT_EQ(state.last_freq_multiplier != 0, c.checks);
+  }
+}
+
+TEST(DispatchTest, UnitWordsStoreTheirFactor) {
+  struct Case {
+    std::string word;
+    float freq_factor;
+    float wave_factor;
+  };
+  const Case cases[] = {
+      {"Hz", 1, 0},     {"Khz", 1000, 0},    {"Mhz", 1e6f, 0},
+      {"Ghz", 1e9f, 0}, {"Metres", 0, 1.0f}, {"MilliM", 0, 0.001f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    FakeTerminal terminal;
+    Console console{terminal};
+    CalcState state;
+    state.keyboard_selection = state.selection = c.word;
+    EXPECT_EQ(dispatch_command(state, console), Flow::next_pass);
+    EXPECT_EQ(state.freq_multiplier_1, c.freq_factor);
+    EXPECT_EQ(state.wave_multiplier_1, c.wave_factor);
+  }
+}
+
+// The closing sequence starts straight from the command read: the loop returns 0 without
+// another read, and the first closing text still has the colours the panels left (a frame
+// drawn first would have left green).
+TEST(CommandLoop, QuitRunsTheExitSequenceWithoutRedrawing) {
+  for (bool by_key : {true, false}) {
+    SCOPED_TRACE(by_key ? "F10" : "typed");
+    Session run;
+    run.terminal.fn(6);
+    if (by_key) {
+      run.terminal.fn(10);
+    } else {
+      run.terminal.type("Quit\r");
+    }
+    EXPECT_EQ(run_command_loop(run.state, run.catalogue, run.console), 0);
+    EXPECT_TRUE(run.terminal.script_done());
+    EXPECT_EQ(run.terminal.tunes.size(), 1u);
+    EXPECT_EQ(run.terminal.bells, 4);
+    EXPECT_EQ(run.state.keyboard_selection, "Quit");
+
+    const ScreenModel& closing = run.terminal.screen_at_tune;
+    for (int r = 1; r <= 24; ++r) {
+      if (r == 10) continue;
+      EXPECT_EQ(row(closing, r), std::string(80, ' ')) << "row " << r;
+    }
+    std::string text = row(closing, 10);
+    std::size_t first = text.find_first_not_of(' ');
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(fg(closing, 10, static_cast<int>(first) + 1), 12);
+    EXPECT_EQ(bg(closing, 10, static_cast<int>(first) + 1), 0);
+  }
+}
+
+TEST(ReadCommandTest, ReadsAtRow23AfterTheQuestionMark) {
+  FakeTerminal terminal;
+  Console console{terminal};
+  CalcState state;
+  console.set_colour(12, 0, 0);
+  terminal.type("  Mhz  \r");
+  read_command(state, console);
+  EXPECT_EQ(state.keyboard_selection, "Mhz");
+  EXPECT_EQ(state.selection, "Mhz");
+  EXPECT_EQ(cols(console.screen(), 23, 43, 51), "?   Mhz  ");
+  EXPECT_EQ(console.screen().cursor_row(), 24);
+  EXPECT_EQ(console.screen().cursor_col(), 1);
+}
+
+}  // namespace
+}  // namespace durvo

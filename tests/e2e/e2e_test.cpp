@@ -1,0 +1,330 @@
+// The built program on a pseudo-terminal: what the terminal shows after real key bytes,
+// how the program ends, and that it leaves the terminal as it found it. The expected
+// screens come from the same program run in-process on a scripted terminal, so every cell
+// and colour the real terminal shows is checked against the screen model; a few fixed
+// texts are checked on their own as well.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/program.h"
+#include "console/tty_terminal.h"
+#include "tests/e2e/pty_session.h"
+#include "tests/support/fake_terminal.h"
+
+extern char** environ;
+
+namespace durvo {
+namespace {
+
+using e2e::PtySession;
+using std::chrono::milliseconds;
+using testing::FakeTerminal;
+
+const milliseconds timeout{15000};
+
+// One key press, as the terminal sends it and as the scripted terminal delivers it
+// (`after` the previous key).
+using Delay = FakeTerminal::Duration;
+struct Press {
+  std::string bytes;
+  std::function<void(FakeTerminal&, Delay after)> script;
+};
+
+Press function_key(int n, std::string bytes) {
+  return {std::move(bytes), [n](FakeTerminal& t, Delay after) { t.fn(n, after); }};
+}
+const Press f1 = function_key(1, "\x1bOP");
+const Press f6 = function_key(6, "\x1b[17~");
+const Press f10 = function_key(10, "\x1b[21~");
+const Press f12 = function_key(12, "\x1b[24~");
+const Press keypad_6{
+    "\x1bOv", [](FakeTerminal& t, Delay after) { t.key(Key::of(KeyKind::keypad_right), after); }};
+const Press enter{"\r", [](FakeTerminal& t, Delay after) { t.enter(after); }};
+Press typed(const std::string& text) {
+  return {text, [text](FakeTerminal& t, Delay after) { t.type(text, after); }};
+}
+
+// The screen the program shows once it has taken `presses` and waits for a command.
+struct Expected {
+  ScreenModel screen;
+  CoaxCatalogue catalogue;
+};
+// With `ends`, the presses end the program, and the screen is the last one it showed.
+Expected expected_after(const std::vector<Press>& presses, bool ends = false) {
+  FakeTerminal terminal;
+  Console console{terminal};
+  CalcState state;
+  Expected out;
+  start_up(state, out.catalogue, console);
+  // The test sends every press at once while the first command line waits, so here they
+  // all arrive during that wait too.
+  Delay after{1000};
+  for (const Press& p : presses) {
+    p.script(terminal, after);
+    after = Delay{0};
+  }
+  try {
+    EXPECT_EQ(run_command_loop(state, out.catalogue, console), 0);
+    EXPECT_TRUE(ends) << "the program ended instead of waiting for a command";
+  } catch (const testing::ScriptEnded&) {
+    EXPECT_FALSE(ends) << "the program still waits for a command";
+  }
+  out.screen = console.screen();
+  return out;
+}
+
+std::string describe(char32_t ch, int fg, int bg) {
+  char text[48];
+  std::snprintf(text, sizeof text, "U+%04X in %d on %d", static_cast<unsigned>(ch), fg, bg);
+  return text;
+}
+
+// Where the terminal first differs from the model, or empty when it shows the model.
+std::string difference(const PtySession& pty, const ScreenModel& model, bool with_cursor) {
+  for (int r = 1; r <= ScreenModel::rows; ++r) {
+    for (int c = 1; c <= ScreenModel::cols; ++c) {
+      e2e::ScreenCell got = pty.cell(r, c);
+      const Cell& want = model.at(r, c);
+      // The foreground of a blank cannot be seen, and the terminal need not send it.
+      bool fg_differs = want.ch != U' ' && got.fg != want.fg;
+      if (got.ch != want.ch || fg_differs || got.bg != want.bg) {
+        return "row " + std::to_string(r) + " column " + std::to_string(c) + ": shows " +
+               describe(got.ch, got.fg, got.bg) + ", model " + describe(want.ch, want.fg, want.bg);
+      }
+    }
+  }
+  if (with_cursor &&
+      (pty.cursor_row() != model.cursor_row() || pty.cursor_col() != model.cursor_col())) {
+    return "cursor at " + std::to_string(pty.cursor_row()) + "," +
+           std::to_string(pty.cursor_col()) + ", model " + std::to_string(model.cursor_row()) +
+           "," + std::to_string(model.cursor_col());
+  }
+  return {};
+}
+
+void expect_shows(PtySession& pty, const ScreenModel& model) {
+  bool shown = pty.wait_until([&] { return difference(pty, model, true).empty(); }, timeout);
+  EXPECT_TRUE(shown) << difference(pty, model, true) << "\n" << pty.dump();
+}
+
+// Sends the presses one by one, each after the screen before it has settled, and checks
+// the screen the program then waits on.
+Expected run_presses(PtySession& pty, const std::vector<Press>& presses) {
+  expect_shows(pty, expected_after({}).screen);
+  for (const Press& p : presses) pty.send(p.bytes);
+  Expected expected = expected_after(presses);
+  expect_shows(pty, expected.screen);
+  return expected;
+}
+
+TEST(EndToEnd, FirstScreenCellByCell) {
+  PtySession pty(DURVO_BINARY);
+  expect_shows(pty, expected_after({}).screen);
+
+  // The fixed texts and colours on their own, as the user sees them.
+  EXPECT_EQ(pty.text(1, 1, 53), "      DURVO calculator. Version 1.0   DURVO1.EXE     ");
+  for (int c = 1; c <= 53; ++c) {
+    EXPECT_EQ(pty.cell(1, c).fg, 14) << c;
+    EXPECT_EQ(pty.cell(1, c).bg, 1) << c;
+  }
+  EXPECT_EQ(pty.cell(1, 54).bg, 0);
+  EXPECT_EQ(pty.text(2, 19, 65), "F1 = Freq      F2 = W/Lngth      F3 = Reset    ");
+  EXPECT_EQ(pty.text(5, 19, 66), "F10 = Quit     F11 = Coax Down   F12 = Coax Up  ");
+  for (int r = 2; r <= 5; ++r) EXPECT_EQ(pty.cell(r, 19).fg, 15) << r;
+  EXPECT_EQ(pty.text(23, 17, 41), "The Keyboard Selection is");
+  EXPECT_EQ(pty.cell(23, 17).fg, 2);
+  EXPECT_EQ(pty.text(23, 43, 44), "? ");
+  EXPECT_EQ(pty.cursor_row(), 23);
+  EXPECT_EQ(pty.cursor_col(), 45);
+
+  EXPECT_EQ(pty.row_text(25),
+            "1Freq\u2190  2W/Lngt 3Reset\u2190 4Hz\u2190    5Khz\u2190   6Mhz\u2190   7Ghz\u2190   "
+            "8Metres 9MilliM 10Quit\u2190 ");
+  // Label fields in black on white; the key numbers and the blank after each field not.
+  for (int key = 0; key < 10; ++key) {
+    int first = key * 8 + (key == 9 ? 3 : 2);
+    int last = key * 8 + 7;
+    for (int c = first; c <= last; ++c) {
+      EXPECT_EQ(pty.cell(25, c).fg, 0) << "F" << key + 1 << " column " << c;
+      EXPECT_EQ(pty.cell(25, c).bg, 7) << "F" << key + 1 << " column " << c;
+    }
+    EXPECT_NE(pty.cell(25, key * 8 + 1).bg, 7) << "F" << key + 1;
+  }
+}
+
+TEST(EndToEnd, UnitKeyShowsItsWord) {
+  PtySession pty(DURVO_BINARY);
+  run_presses(pty, {f6});
+  EXPECT_EQ(pty.text(23, 53, 56), "Mhz ");
+  EXPECT_EQ(pty.text(8, 60, 75), " MHz Mega-Hertz ");
+}
+
+TEST(EndToEnd, KeypadSixReplacesTheLine) {
+  PtySession pty(DURVO_BINARY);
+  run_presses(pty, {typed("Mh"), keypad_6, typed("z"), enter});
+  EXPECT_EQ(pty.text(23, 53, 72), "Increase Coax Length");
+  EXPECT_EQ(pty.text(20, 2, 8), "  0.125");
+}
+
+TEST(EndToEnd, NextCoaxWithAFrequencyShowsItsFigures) {
+  PtySession pty(DURVO_BINARY);
+  Expected expected = run_presses(pty, {f6, f1, typed("14.2"), enter, f12});
+  const std::string& name = expected.catalogue.row(1).coax_name;
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(pty.text(13, 25, 24 + static_cast<int>(name.size())), name);
+  EXPECT_EQ(pty.text(23, 53, 54), "UP");
+}
+
+TEST(EndToEnd, QuitShowsTheClosingScreensAndRestoresTheTerminal) {
+  PtySession pty(DURVO_BINARY);
+  expect_shows(pty, expected_after({}).screen);
+  pty.send(f10.bytes);
+  // The last closing screen stays up for the final pause, before the terminal is restored.
+  ScreenModel closing = expected_after({f10}, true).screen;
+  EXPECT_TRUE(pty.wait_until([&] { return difference(pty, closing, false).empty(); }, timeout))
+      << difference(pty, closing, false) << "\n"
+      << pty.dump();
+
+  std::optional<int> status = pty.wait_exit(timeout);
+  ASSERT_TRUE(status.has_value()) << pty.dump();
+  EXPECT_EQ(*status, 0);
+  EXPECT_TRUE(e2e::same_settings(pty.settings_before(), pty.settings_now()));
+  // The emulator answers no keyboard-protocol query, so the set-up made the plain changes;
+  // the last bytes written undo them all.
+  EXPECT_TRUE(pty.output().ends_with(restore_sequence(terminal_changes(false))));
+  EXPECT_EQ(pty.output().find("*Break*"), std::string::npos);
+}
+
+TEST(EndToEnd, CtrlCAtTheCommandLineEndsWith130) {
+  PtySession pty(DURVO_BINARY);
+  expect_shows(pty, expected_after({}).screen);
+  pty.send("Mh\x03");
+  std::optional<int> status = pty.wait_exit(timeout);
+  ASSERT_TRUE(status.has_value()) << pty.dump();
+  EXPECT_EQ(*status, 130);
+  EXPECT_NE(pty.output().find("*Break*"), std::string::npos);
+  EXPECT_TRUE(e2e::same_settings(pty.settings_before(), pty.settings_now()));
+}
+
+// --- The same program under tmux, with tmux's own names for the keys.
+
+// Runs a command without a shell and returns what it wrote on stdout, or nothing when it
+// could not be started or failed. A command that leaves a server behind (tmux new-session)
+// must not `capture`: the server would hold the pipe open.
+std::optional<std::string> run(const std::vector<std::string>& args, bool capture = true) {
+  int out[2];
+  if (pipe(out) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (capture) {
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addclose(&actions, out[1]);
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string text;
+  if (rc == 0) {
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  }
+  close(out[0]);
+  if (rc != 0) return std::nullopt;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return text;
+}
+
+class Tmux {
+ public:
+  Tmux() : socket_("durvo-e2e-" + std::to_string(getpid())) {}
+  ~Tmux() { run({"tmux", "-L", socket_, "kill-server"}, false); }
+
+  bool start(const std::string& program) {
+    return run({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-s", "calc", "-x",
+                "80", "-y", "25", program},
+               false)
+        .has_value();
+  }
+  bool send_keys(const std::vector<std::string>& keys) {
+    std::vector<std::string> args{"tmux", "-L", socket_, "send-keys", "-t", "calc"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    return run(args).has_value();
+  }
+  // Row `r` (from 1) of the pane, as capture-pane prints it.
+  std::string row(int r) {
+    std::optional<std::string> text =
+        run({"tmux", "-L", socket_, "capture-pane", "-p", "-t", "calc"});
+    if (!text) return {};
+    std::size_t start = 0;
+    for (int i = 1; i < r; ++i) {
+      start = text->find('\n', start);
+      if (start == std::string::npos) return {};
+      ++start;
+    }
+    return text->substr(start, text->find('\n', start) - start);
+  }
+  // Polls the pane until `done` holds or the time is up.
+  bool wait_for(const std::function<bool(Tmux&)>& done) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (done(*this)) return true;
+      std::this_thread::sleep_for(milliseconds(20));
+    }
+    return done(*this);
+  }
+
+ private:
+  std::string socket_;
+};
+
+bool has_tmux() {
+  return run({"tmux", "-V"}).has_value();
+}
+
+TEST(EndToEnd, UnderTmuxWithItsKeyNames) {
+  if (!has_tmux()) GTEST_SKIP() << "tmux is not installed";
+  Tmux tmux;
+  ASSERT_TRUE(tmux.start(DURVO_BINARY));
+  auto selection = [](Tmux& t) {
+    std::string r = t.row(23);
+    return r.size() > 52 ? r.substr(52) : std::string();
+  };
+  // The command line waits after "? " (capture-pane drops the blank).
+  auto waiting = [](Tmux& t) {
+    std::string r = t.row(23);
+    return r.size() > 42 && r[42] == '?';
+  };
+  ASSERT_TRUE(tmux.wait_for(waiting)) << tmux.row(23);
+  ASSERT_TRUE(tmux.send_keys({"F6"}));
+  EXPECT_TRUE(tmux.wait_for([&](Tmux& t) { return selection(t).starts_with("Mhz"); }))
+      << tmux.row(23);
+  ASSERT_TRUE(tmux.send_keys({"KP6", "Enter"}));
+  EXPECT_TRUE(tmux.wait_for([&](Tmux& t) {
+    return selection(t).starts_with("Increase Coax Length");
+  })) << tmux.row(23);
+}
+
+}  // namespace
+}  // namespace durvo

@@ -1,0 +1,318 @@
+// The key decoder: every sequence the terminals send, whole and split across reads, the
+// lone-ESC timeout, the kitty forms, the arrow fallback and bytes that are no key.
+#include "console/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/terminal/key_names.h"
+
+namespace durvo {
+namespace {
+
+using Clock = KeyDecoder::Clock;
+using std::chrono::milliseconds;
+
+constexpr Key F(int n) {
+  return Key::function(n);
+}
+constexpr Key C(char32_t c) {
+  return Key::character(c);
+}
+constexpr Key K(KeyKind k) {
+  return Key::of(k);
+}
+const Key left = K(KeyKind::keypad_left);
+const Key right = K(KeyKind::keypad_right);
+const Key enter = K(KeyKind::enter);
+const Key backspace = K(KeyKind::backspace);
+const Key ctrl_c = K(KeyKind::ctrl_c);
+
+struct Case {
+  const char* what;
+  std::string bytes;
+  std::vector<Key> keys;
+};
+
+// Decoded with the arrow fallback on (no kitty protocol); the arrows are tested apart.
+const std::vector<Case> cases = {
+    // Function keys.
+    {"F1 SS3", "\x1bOP", {F(1)}},
+    {"F2 SS3", "\x1bOQ", {F(2)}},
+    {"F3 SS3", "\x1bOR", {F(3)}},
+    {"F4 SS3", "\x1bOS", {F(4)}},
+    {"F1 kitty", "\x1b[P", {F(1)}},
+    {"F2 kitty", "\x1b[Q", {F(2)}},
+    {"F3 kitty before 0.28", "\x1b[R", {F(3)}},
+    {"F4 kitty", "\x1b[S", {F(4)}},
+    {"F1 modified", "\x1b[1;5P", {F(1)}},
+    {"F3 modified", "\x1b[1;2R", {F(3)}},
+    {"F3 as a position report", "\x1b[12;40R", {F(3)}},
+    {"F3 kitty 0.28", "\x1b[13~", {F(3)}},
+    {"F1 rxvt", "\x1b[11~", {F(1)}},
+    {"F2 rxvt", "\x1b[12~", {F(2)}},
+    {"F4 rxvt", "\x1b[14~", {F(4)}},
+    {"F1 linux", "\x1b[[A", {F(1)}},
+    {"F2 linux", "\x1b[[B", {F(2)}},
+    {"F3 linux", "\x1b[[C", {F(3)}},
+    {"F4 linux", "\x1b[[D", {F(4)}},
+    {"F5 linux", "\x1b[[E", {F(5)}},
+    {"F5", "\x1b[15~", {F(5)}},
+    {"F6", "\x1b[17~", {F(6)}},
+    {"F7", "\x1b[18~", {F(7)}},
+    {"F8", "\x1b[19~", {F(8)}},
+    {"F9", "\x1b[20~", {F(9)}},
+    {"F10", "\x1b[21~", {F(10)}},
+    {"F11", "\x1b[23~", {F(11)}},
+    {"F12", "\x1b[24~", {F(12)}},
+    {"F5 modified", "\x1b[15;5~", {F(5)}},
+    {"F12 modified kitty", "\x1b[24;130~", {F(12)}},
+
+    // The keypad traps.
+    {"keypad 4 application", "\x1bOt", {left}},
+    {"keypad 6 application", "\x1bOv", {right}},
+    {"keypad 4 kitty NumLock on", "\x1b[57403;129;52u", {left}},
+    {"keypad 4 alacritty", "\x1b[57403u", {left}},
+    {"keypad 4 kitty NumLock off", "\x1b[57417u", {left}},
+    {"keypad 6 kitty NumLock on", "\x1b[57405;129;54u", {right}},
+    {"keypad 6 kitty NumLock off", "\x1b[57418u", {right}},
+
+    // The rest of the application keypad types its characters.
+    {"keypad 0", "\x1bOp", {C('0')}},
+    {"keypad 1", "\x1bOq", {C('1')}},
+    {"keypad 2", "\x1bOr", {C('2')}},
+    {"keypad 3", "\x1bOs", {C('3')}},
+    {"keypad 5", "\x1bOu", {C('5')}},
+    {"keypad 7", "\x1bOw", {C('7')}},
+    {"keypad 8", "\x1bOx", {C('8')}},
+    {"keypad 9", "\x1bOy", {C('9')}},
+    {"keypad .", "\x1bOn", {C('.')}},
+    {"keypad *", "\x1bOj", {C('*')}},
+    {"keypad +", "\x1bOk", {C('+')}},
+    {"keypad -", "\x1bOm", {C('-')}},
+    {"keypad /", "\x1bOo", {C('/')}},
+    {"keypad ,", "\x1bOl", {C(',')}},
+    {"keypad Enter", "\x1bOM", {enter}},
+    {"keypad =", "\x1bOX", {C('=')}},
+    {"keypad 0 kitty", "\x1b[57399;129;48u", {C('0')}},
+    {"keypad 9 kitty", "\x1b[57408;129;57u", {C('9')}},
+    {"keypad . kitty", "\x1b[57409;129;46u", {C('.')}},
+    {"keypad Enter kitty", "\x1b[57414;129u", {enter}},
+
+    // kitty key forms.
+    {"digit 4 is not a trap", "\x1b[52;129;52u", {C('4')}},
+    {"a, empty modifiers", "\x1b[97;;97u", {C('a')}},
+    {"Shift+a with text", "\x1b[97;2;65u", {C('A')}},
+    {"a without text", "\x1b[97u", {C('a')}},
+    {"Shift+a, shifted key, no text", "\x1b[97:65;2u", {C('A')}},
+    {"a with caps lock", "\x1b[97;65;65u", {C('A')}},
+    {"a repeated", "\x1b[97;1:2;97u", {C('a')}},
+    {"a released", "\x1b[97;1:3u", {}},
+    {"two code points of text", "\x1b[97;;97:98u", {C('a'), C('b')}},
+    {"e acute", "\x1b[233;;233u", {C(U'\u00e9')}},
+    {"Ctrl-C", "\x1b[99;5u", {ctrl_c}},
+    {"Ctrl-C NumLock", "\x1b[99;133u", {ctrl_c}},
+    {"Ctrl-C caps lock", "\x1b[99;69u", {ctrl_c}},
+    {"Ctrl-C both locks", "\x1b[99;197u", {ctrl_c}},
+    {"Ctrl-C press event", "\x1b[99;5:1u", {ctrl_c}},
+    {"c with NumLock only", "\x1b[99;129;99u", {C('c')}},
+    {"Enter", "\x1b[13u", {enter}},
+    {"Enter NumLock", "\x1b[13;129u", {enter}},
+    {"Backspace", "\x1b[127u", {backspace}},
+    {"Tab", "\x1b[9u", {C('\t')}},
+    {"Escape", "\x1b[27u", {}},
+    {"NumLock key", "\x1b[57360;129u", {}},
+    {"left Shift", "\x1b[57441u", {}},
+    {"left Ctrl", "\x1b[57442u", {}},
+    {"Alt+a", "\x1b[97;3u", {}},
+    {"Ctrl+h", "\x1b[104;5u", {}},
+    {"Super+a with text", "\x1b[97;9;97u", {}},
+
+    // Raw bytes.
+    {"Ctrl-C raw", "\x03", {ctrl_c}},
+    {"CR", "\r", {enter}},
+    {"LF", "\n", {enter}},
+    {"DEL", "\x7f", {backspace}},
+    {"BS", "\x08", {backspace}},
+    {"Tab raw", "\t", {C('\t')}},
+    {"printable", "a ~", {C('a'), C(' '), C('~')}},
+    {"other controls", std::string("\x01\x1a\x00\x1c", 4), {}},
+
+    // UTF-8.
+    {"two bytes", "\xc3\xa9", {C(U'\u00e9')}},
+    {"three bytes", "\xe2\x82\xac", {C(U'\u20ac')}},
+    {"four bytes", "\xf0\x9f\x98\x80", {C(U'\U0001f600')}},
+    {"invalid lead", "\xff", {}},
+    {"stray continuation", "\x80", {}},
+    {"bad continuation keeps the next byte", "\xc3(", {C('(')}},
+    {"overlong", "\xc0\xaf\xe0\x80\xaf", {}},
+    {"surrogate", "\xed\xa0\x80", {}},
+    {"beyond U+10FFFF", "\xf4\x90\x80\x80", {}},
+    {"C1 control", "\xc2\x85", {}},
+
+    // Unknown sequences go whole.
+    {"paste markers", "\x1b[200~x\x1b[201~", {C('x')}},
+    {"up arrow", "\x1b[A", {}},
+    {"home", "\x1b[H", {}},
+    {"focus in", "\x1b[I", {}},
+    {"private", "\x1b[>1;2c", {}},
+    {"intermediate", "\x1b[1 q", {}},
+    {"kitty flags reply", "\x1b[?0u", {}},
+    {"attributes reply", "\x1b[?62;c", {}},
+    {"huge parameter", "\x1b[99999999999999999999;5u", {}},
+
+    // Sequences meeting other bytes.
+    {"mixed", "ab\x1bOtc\x1b[17~", {C('a'), C('b'), left, C('c'), F(6)}},
+    {"ESC then a sequence", "\x1b\x1b[15~", {F(5)}},
+    {"Alt+x", "\x1bx", {C('x')}},
+    {"cut short by Ctrl-C", "\x1b[1\x03", {ctrl_c}},
+    {"cut short by another sequence", "\x1b[12\x1b[15~", {F(5)}},
+    {"linux form cut short", "\x1b[[\x03", {ctrl_c}},
+};
+
+std::vector<Key> decode(const std::string& bytes, bool arrows_are_keypad = true) {
+  KeyDecoder decoder(arrows_are_keypad);
+  std::vector<Key> keys;
+  decoder.feed(bytes, Clock::time_point{}, keys);
+  return keys;
+}
+
+TEST(KeyDecoder, DecodesEveryKnownSequence) {
+  for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
+}
+
+TEST(KeyDecoder, SequencesSplitAcrossReadsAtEveryPoint) {
+  for (const Case& c : cases) {
+    for (std::size_t cut = 1; cut < c.bytes.size(); ++cut) {
+      KeyDecoder decoder;
+      std::vector<Key> keys;
+      decoder.feed(c.bytes.substr(0, cut), Clock::time_point{}, keys);
+      decoder.feed(c.bytes.substr(cut), Clock::time_point{} + milliseconds(5), keys);
+      EXPECT_EQ(keys, c.keys) << c.what << ", cut after " << cut;
+    }
+    KeyDecoder decoder;
+    std::vector<Key> keys;
+    for (char byte : c.bytes) decoder.feed(std::string(1, byte), Clock::time_point{}, keys);
+    EXPECT_EQ(keys, c.keys) << c.what << ", a byte at a time";
+  }
+}
+
+TEST(KeyDecoder, ArrowsAreTheTrapsOnlyWithoutTheKittyProtocol) {
+  struct Arrow {
+    std::string bytes;
+    KeyKind fallback, own;
+  };
+  const Arrow arrows[] = {
+      {"\x1b[D", KeyKind::keypad_left, KeyKind::arrow_left},
+      {"\x1b[C", KeyKind::keypad_right, KeyKind::arrow_right},
+      {"\x1bOD", KeyKind::keypad_left, KeyKind::arrow_left},
+      {"\x1bOC", KeyKind::keypad_right, KeyKind::arrow_right},
+      {"\x1b[1;129D", KeyKind::keypad_left, KeyKind::arrow_left},
+      {"\x1b[1;5C", KeyKind::keypad_right, KeyKind::arrow_right},
+  };
+  for (const Arrow& a : arrows) {
+    EXPECT_EQ(decode(a.bytes, true), std::vector<Key>{K(a.fallback)}) << a.bytes.substr(1);
+    EXPECT_EQ(decode(a.bytes, false), std::vector<Key>{K(a.own)}) << a.bytes.substr(1);
+  }
+  // The keypad stays the keypad either way.
+  EXPECT_EQ(decode("\x1bOt\x1b[57418u", false), (std::vector<Key>{left, right}));
+}
+
+TEST(KeyDecoder, LoneEscapeWaitsForTheTimeoutThenIsDropped) {
+  const Clock::time_point t0{};
+  KeyDecoder decoder;
+  std::vector<Key> keys;
+  decoder.feed("\x1b", t0, keys);
+  EXPECT_TRUE(keys.empty());
+  EXPECT_TRUE(decoder.has_pending());
+  EXPECT_EQ(decoder.pending_deadline(), t0 + KeyDecoder::escape_timeout);
+  decoder.expire(t0 + KeyDecoder::escape_timeout - milliseconds(1));
+  EXPECT_TRUE(decoder.has_pending());
+  decoder.expire(t0 + KeyDecoder::escape_timeout);
+  EXPECT_FALSE(decoder.has_pending());
+  EXPECT_EQ(decoder.pending_deadline(), Clock::time_point::max());
+  decoder.feed("OP", t0 + milliseconds(30), keys);
+  EXPECT_EQ(keys, (std::vector<Key>{C('O'), C('P')}));
+}
+
+TEST(KeyDecoder, RestOfASequenceBeforeTheTimeoutCompletesIt) {
+  const Clock::time_point t0{};
+  KeyDecoder decoder;
+  std::vector<Key> keys;
+  decoder.feed("\x1b", t0, keys);
+  decoder.feed("O", t0 + milliseconds(20), keys);
+  // The timeout counts from the last byte, so a slow link that trickles bytes still works.
+  decoder.feed("P", t0 + milliseconds(40), keys);
+  EXPECT_EQ(keys, std::vector<Key>{F(1)});
+}
+
+TEST(KeyDecoder, BytesArrivingAfterTheTimeoutStartAfresh) {
+  // The backend need not have called expire: feed looks at the time itself.
+  const Clock::time_point t0{};
+  KeyDecoder decoder;
+  std::vector<Key> keys;
+  decoder.feed("\x1b[1", t0, keys);
+  decoder.feed("5~x", t0 + milliseconds(200), keys);
+  EXPECT_EQ(keys, (std::vector<Key>{C('5'), C('~'), C('x')}));
+}
+
+TEST(KeyDecoder, OverlongSequenceIsSkippedToItsFinalByte) {
+  KeyDecoder decoder;
+  std::vector<Key> keys;
+  std::string params(5000, '1');
+  decoder.feed("\x1b[" + params.substr(0, 3000), Clock::time_point{}, keys);
+  decoder.feed(params.substr(3000) + "~a", Clock::time_point{}, keys);
+  EXPECT_EQ(keys, std::vector<Key>{C('a')});
+  EXPECT_FALSE(decoder.has_pending());
+}
+
+TEST(KeyDecoder, TellsWhetherTheKittyReplyCameBeforeTheAttributes) {
+  struct Reply {
+    std::string bytes;
+    bool kitty;
+    std::vector<Key> keys;
+  };
+  const Reply replies[] = {
+      {"\x1b[?0u\x1b[?62;c", true, {}},
+      {"\x1b[?62;c\x1b[?0u", false, {}},
+      {"\x1b[?62;c", false, {}},
+      {"a\x1b[?0ub\x1b[?62;22c\x1bOt", true, {C('a'), C('b'), left}},
+  };
+  for (const Reply& r : replies) {
+    KeyDecoder decoder;
+    std::vector<Key> keys;
+    decoder.feed(r.bytes, Clock::time_point{}, keys);
+    EXPECT_TRUE(decoder.replies().device_attributes);
+    EXPECT_EQ(decoder.replies().kitty_before_attributes, r.kitty) << r.bytes.substr(1);
+    EXPECT_EQ(keys, r.keys);
+  }
+}
+
+TEST(KeyDecoder, RandomBytesNeitherCrashNorLeaveAnythingKept) {
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<int> byte(0, 255), length(1, 40);
+  // Biased towards the bytes sequences are made of, so that parsing goes deep.
+  const std::string alphabet = "\x1b[O;:?0123456789~uPRtDC\xc3\xa9\xe2\x82";
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  KeyDecoder decoder;
+  std::vector<Key> keys;
+  Clock::time_point t{};
+  for (int round = 0; round < 20000; ++round) {
+    std::string chunk;
+    int n = length(random);
+    for (int i = 0; i < n; ++i) {
+      chunk += (byte(random) & 1) ? alphabet[pick(random)] : static_cast<char>(byte(random));
+    }
+    decoder.feed(chunk, t, keys);
+    t += milliseconds(byte(random) % 40);
+    keys.clear();
+  }
+  decoder.expire(t + KeyDecoder::escape_timeout);
+  EXPECT_FALSE(decoder.has_pending());
+}
+
+}  // namespace
+}  // namespace durvo

@@ -1,0 +1,275 @@
+// The renderer: its frames, fed to a terminal emulator, make it show the model cell for
+// cell and colour for colour; unchanged cells cost nothing; the cursor, the bell, the size
+// notice and the restore bytes.
+#include "console/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "console/tty_terminal.h"
+#include "tests/terminal/emulator.h"
+
+namespace durvo {
+namespace {
+
+using testing::Emulator;
+
+// Every cell of the model, as the emulator shows it.
+void expect_shows(const Emulator& term, const ScreenModel& model, const std::string& when) {
+  int wrong = 0;
+  for (int r = 1; r <= ScreenModel::rows; ++r) {
+    for (int c = 1; c <= ScreenModel::cols; ++c) {
+      const Cell& want = model.at(r, c);
+      char32_t shown = term.ch(r, c);
+      char32_t expected = want.ch;
+      if (expected == U'\u4e2d') expected = U'?';  // a wide character stands in as '?'
+      // A blank shows only its background.
+      bool fg_differs = term.fg(r, c) != want.fg && expected != U' ';
+      if (shown != expected || fg_differs || term.bg(r, c) != want.bg) {
+        if (++wrong <= 5) {
+          ADD_FAILURE() << when << ": cell " << r << "," << c << " shows U+" << std::hex
+                        << static_cast<unsigned long>(shown) << std::dec << " " << term.fg(r, c)
+                        << "/" << term.bg(r, c) << ", model U+" << std::hex
+                        << static_cast<unsigned long>(want.ch) << std::dec << " " << int(want.fg)
+                        << "/" << int(want.bg);
+        }
+      }
+    }
+  }
+}
+
+bool is_frame(const std::string& bytes) {
+  return bytes.rfind("\x1b[?2026h", 0) == 0 && bytes.size() >= 16 &&
+         bytes.compare(bytes.size() - 8, 8, "\x1b[?2026l") == 0;
+}
+
+// A screen like the calculator's: a banner on blue, coloured rows, the soft-key line.
+ScreenModel sample_screen() {
+  ScreenModel s;
+  s.set_colour(2, 0, 0);
+  s.clear_screen();
+  s.set_soft_key(1, "Freq\r");
+  s.set_soft_key(10, "Quit\r");
+  s.show_soft_key_line(true);
+  s.locate(1, 1);
+  s.set_colour(14, 1, 0);
+  s.print_text("  DURVO  frequency, wavelength and coax  ", LineEnd::stay);
+  const int colours[] = {15, 12, 11, 9, 13, 7, 2, 14};
+  for (int i = 0; i < 8; ++i) {
+    s.locate(3 + i, 5 + i);
+    s.set_colour(colours[i], 0, 0);
+    s.print_text("Colour " + std::to_string(colours[i]) + " text", LineEnd::stay);
+  }
+  s.locate(23, 1);
+  s.set_colour(2, 0, 0);
+  s.print_text("The Keyboard Selection is Mhz", LineEnd::stay);
+  return s;
+}
+
+TEST(Renderer, FramesMakeTheTerminalShowTheModel) {
+  Emulator term(25, 80);
+  Renderer renderer;
+  ScreenModel s = sample_screen();
+  std::string first = renderer.render(s, false, {});
+  EXPECT_TRUE(is_frame(first));
+  term.feed(first);
+  expect_shows(term, s, "first frame");
+  EXPECT_EQ(term.row_text(25).substr(0, 11), "1Freq\u2190  2");
+
+  // Random edits in many frames, with odd characters, every colour and scrolling.
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> row(1, 24), col(1, 80), fg(0, 15), bg(0, 7), pick(0, 9);
+  const char32_t odd[] = {U'\u00e9', U'\u2190', U'\u2500', U'\u4e2d', U'~'};
+  for (int frame = 0; frame < 60; ++frame) {
+    for (int edit = 0; edit < 1 + frame % 7; ++edit) {
+      s.locate(row(random), col(random));
+      s.set_colour(fg(random), bg(random), 0);
+      int p = pick(random);
+      if (p < 5) {
+        s.put_char(odd[p]);
+      } else if (p == 5) {
+        s.locate(24, 70);
+        s.print_text("scrolls the window", LineEnd::newline);
+      } else {
+        s.print_text(std::string(static_cast<std::size_t>(p), static_cast<char>('a' + p)),
+                     LineEnd::stay);
+      }
+    }
+    std::string bytes = renderer.render(s, frame % 3 == 0, {});
+    if (!bytes.empty()) {
+      EXPECT_TRUE(is_frame(bytes));
+    }
+    term.feed(bytes);
+    expect_shows(term, s, "frame " + std::to_string(frame));
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
+TEST(Renderer, MapsThePcPaletteToSgr) {
+  struct Colour {
+    int pc, fg, bg;
+  };
+  const Colour table[] = {
+      {0, 30, 40}, {1, 34, 44},  {2, 32, 42},   {3, 36, 46},   {4, 31, 41},   {6, 33, 43},
+      {7, 37, 47}, {9, 94, 104}, {11, 96, 106}, {12, 91, 101}, {14, 93, 103}, {15, 97, 107},
+  };
+  for (const Colour& c : table) {
+    EXPECT_EQ(sgr_foreground(c.pc), c.fg) << c.pc;
+    EXPECT_EQ(sgr_background(c.pc), c.bg) << c.pc;
+  }
+  // As it reaches the terminal: yellow on blue is one SGR.
+  ScreenModel s;
+  s.set_colour(14, 1, 0);
+  s.put_char(U'X');
+  Renderer renderer;
+  EXPECT_NE(renderer.render(s, false, {}).find("\x1b[93;44mX"), std::string::npos);
+}
+
+TEST(Renderer, SendsOnlyWhatChanged) {
+  Emulator term(25, 80);
+  Renderer renderer;
+  ScreenModel s = sample_screen();
+  std::string full = renderer.render(s, false, {});
+  term.feed(full);
+  EXPECT_EQ(renderer.render(s, false, {}), "") << "nothing changed, nothing sent";
+
+  s.locate(12, 40);
+  s.set_colour(12, 0, 0);
+  s.put_char(U'7');
+  std::string one = renderer.render(s, false, {});
+  term.feed(one);
+  expect_shows(term, s, "one cell");
+  // Frame markers, a cursor move, one colour change and the character.
+  EXPECT_LE(one.size(), 34u) << one.size();
+  EXPECT_NE(one.find("\x1b[12;40H"), std::string::npos);
+
+  // A changed word in a row whose colour stays: no colour sent at all.
+  s.locate(23, 27);
+  s.set_colour(2, 0, 0);
+  s.print_text("Ghz", LineEnd::stay);
+  std::string word = renderer.render(s, false, {});
+  term.feed(word);
+  expect_shows(term, s, "a word");
+  EXPECT_EQ(word.find("m"), word.rfind("m")) << "only the move's letters";
+  EXPECT_LT(word.size() * 20, full.size());
+}
+
+TEST(Renderer, ShowsTheCursorOnlyWhenAsked) {
+  Emulator term(25, 80);
+  Renderer renderer;
+  ScreenModel s = sample_screen();
+  s.locate(23, 45);
+  term.feed(renderer.render(s, true, {}));
+  EXPECT_TRUE(term.cursor_visible());
+  EXPECT_EQ(term.cursor_row(), 23);
+  EXPECT_EQ(term.cursor_col(), 45);
+
+  s.put_char(U'M');  // an echo: the cursor follows
+  std::string echo = renderer.render(s, true, {});
+  term.feed(echo);
+  EXPECT_EQ(echo.find("?25"), std::string::npos) << "already shown";
+  EXPECT_EQ(term.cursor_col(), 46);
+  expect_shows(term, s, "echo");
+
+  term.feed(renderer.render(s, false, {}));
+  EXPECT_FALSE(term.cursor_visible());
+  EXPECT_EQ(renderer.render(s, false, {}), "");
+}
+
+TEST(Renderer, BellsGoInTheFrame) {
+  Renderer renderer;
+  ScreenModel s;
+  renderer.render(s, false, {});
+  EXPECT_EQ(renderer.render(s, false, {}, true), "\x1b[?2026h\a\x1b[?2026l");
+  s.put_char(U'x');
+  std::string both = renderer.render(s, false, {}, true);
+  EXPECT_EQ(std::count(both.begin(), both.end(), '\a'), 1);
+  EXPECT_NE(both.find('x'), std::string::npos);
+}
+
+TEST(Renderer, SmallTerminalShowsTheSizeNeededThenTheScreenWhenItGrows) {
+  ScreenModel s = sample_screen();
+  Renderer renderer;
+  {
+    Emulator small(20, 60);
+    std::string notice = renderer.render(s, true, {20, 60});
+    small.feed(notice);
+    EXPECT_EQ(small.row_text(1).substr(0, 18), "DURVO needs 80x25,");
+    EXPECT_EQ(small.row_text(2).substr(0, 14), "this is 60x20.");
+    EXPECT_FALSE(small.cursor_visible());
+    EXPECT_EQ(renderer.render(s, true, {20, 60}), "") << "the notice is not sent again";
+    Emulator smaller(10, 40);
+    smaller.feed(renderer.render(s, true, {10, 40}));
+    EXPECT_EQ(smaller.row_text(2).substr(0, 14), "this is 40x10.");
+  }
+  Emulator large(30, 100);
+  large.feed("old text everywhere");
+  large.feed(renderer.render(s, true, {30, 100}));
+  expect_shows(large, s, "grown");
+  EXPECT_EQ(large.row_text(26), std::string(100, ' '));
+  EXPECT_EQ(large.row_text(1).substr(80), std::string(20, ' '));
+  EXPECT_TRUE(large.cursor_visible());
+}
+
+TEST(Renderer, InvalidateRepaintsEverything) {
+  Emulator term(25, 80);
+  Renderer renderer;
+  ScreenModel s = sample_screen();
+  term.feed(renderer.render(s, false, {}));
+  term.feed("\x1b[2J\x1b[5;5Hsomething else wrote here");
+  renderer.invalidate();
+  term.feed(renderer.render(s, false, {}));
+  expect_shows(term, s, "after invalidate");
+}
+
+TEST(Renderer, AsciiTerminalGetsStandIns) {
+  ScreenModel s;
+  s.put_char(U'\u2190');
+  s.put_char(U'\u00e9');
+  Renderer renderer(false);
+  std::string bytes = renderer.render(s, false, {});
+  EXPECT_NE(bytes.find('<'), std::string::npos);
+  EXPECT_NE(bytes.find('?', bytes.find('<')), std::string::npos);
+  for (char c : bytes) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << "ASCII only";
+}
+
+TEST(RestoreSequence, UndoesInTheOrderTerminalsNeed) {
+  EXPECT_EQ(restore_sequence(terminal_changes(true)),
+            "\x1b[?2026l"       // synchronized output ended
+            "\x1b[<u"           // kitty flags popped while still on the alternate screen
+            "\x1b[?1l\x1b>"     // cursor keys and keypad back to normal
+            "\x1b[?1035;1061r"  // xterm's keypad modes as they were
+            "\x1b[0m"           // colours reset
+            "\x1b[?25h"         // cursor shown
+            "\x1b[?1049l");     // main screen
+  EXPECT_EQ(restore_sequence(terminal_changes(false)).find("\x1b[<u"), std::string::npos)
+      << "nothing popped that was not pushed";
+  // Half-way set-up undoes only what was done.
+  std::vector<TerminalChange> half = terminal_changes(false);
+  half.resize(2);
+  EXPECT_EQ(restore_sequence(half), "\x1b[?2026l\x1b[?25h\x1b[?1049l");
+}
+
+TEST(Environment, LocaleAndTerminalChoices) {
+  struct Locale {
+    const char* value;
+    bool utf8;
+  };
+  const Locale locales[] = {{"", true},
+                            {"C", true},
+                            {"POSIX", true},
+                            {"C.UTF-8", true},
+                            {"en_GB.utf8", true},
+                            {"de_DE.UTF-8@euro", true},
+                            {"en_US.ISO-8859-1", false},
+                            {"ja_JP.eucJP", false}};
+  for (const Locale& l : locales) EXPECT_EQ(locale_is_utf8(l.value), l.utf8) << l.value;
+  EXPECT_FALSE(arrows_stand_in_for_keypad("linux"));
+  EXPECT_TRUE(arrows_stand_in_for_keypad("xterm-256color"));
+  EXPECT_TRUE(arrows_stand_in_for_keypad("tmux-256color"));
+}
+
+}  // namespace
+}  // namespace durvo

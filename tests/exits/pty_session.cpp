@@ -317,13 +317,14 @@ void Session::send(std::string_view bytes) {
 }
 
 void Session::resize(int rows, int cols) {
+  // What the program wrote before the change was written for the old size; what comes
+  // after it, for the new one (the program learns of the change only from the ioctl).
+  pump(Clock::time_point{});
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows);
   ws.ws_col = static_cast<unsigned short>(cols);
   ioctl(master_, TIOCSWINSZ, &ws);
   if (out_master_ >= 0) ioctl(out_master_, TIOCSWINSZ, &ws);
-  // What arrived before the change was written for the old size.
-  pump(Clock::time_point{});
   screen_.resize(rows, cols);
 }
 

@@ -99,13 +99,13 @@ void apply_trap_phrase(CalcState& state) {
 
 }  // namespace
 
-void start_up(CalcState& state, CoaxCatalogue& catalogue, Console& console) {
+void start_up(CalcState& state, CoaxCatalogue& catalogue, Console& console, std::string_view text) {
   console.clear_screen();
   state = CalcState{};
 
   // One read position through the whole catalogue text: its groups stand in the order
   // they are loaded here.
-  DataCursor cursor(CATALOGUE_TEXT);
+  DataCursor cursor(text);
   for (CoaxColumn column : {CoaxColumn::od_inches, CoaxColumn::max_rms_volts, CoaxColumn::zo_ohms,
                             CoaxColumn::velocity_factor}) {
     load_column(cursor, catalogue, column);

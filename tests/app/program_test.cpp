@@ -81,6 +81,26 @@ TEST_F(CommandLoopTest, StartUpProgramsTheFunctionKeysAndLoadsTheCatalogue) {
   EXPECT_GT(catalogue.row(1).coax_pf_per_foot, 0);
 }
 
+// The catalogue text is read in one sequence: with the function-key words missing, the
+// first soft key finds the end of the text and the run stops with the item's message.
+TEST(StartUp, TextWithoutTheKeyWordsStopsTheRun) {
+  std::string_view whole = CATALOGUE_TEXT;
+  std::size_t words = whole.find("Freq,");
+  ASSERT_NE(words, std::string_view::npos);
+  FakeTerminal terminal;
+  Console console{terminal};
+  CalcState state;
+  CoaxCatalogue catalogue;
+  try {
+    start_up(state, catalogue, console, whole.substr(0, words));
+    FAIL() << "start-up went on without the key words";
+  } catch (const ProgramStop& stop) {
+    EXPECT_EQ(stop.status, 1);
+    EXPECT_EQ(stop.message, "Out of DATA");
+  }
+  EXPECT_EQ(console.screen().soft_key(1), "");
+}
+
 TEST_F(CommandLoopTest, FirstScreenWaitsAfterTheQuestionMark) {
   run_until_script_ends();
   const ScreenModel& screen = console.screen();

@@ -3,18 +3,21 @@
 // screens come from the same program run in-process on a scripted terminal, so every cell
 // and colour the real terminal shows is checked against the screen model; a few fixed
 // texts are checked on their own as well.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/program.h"
+#include "console/tty_terminal.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/support/fake_terminal.h"
 
@@ -29,23 +32,26 @@ using testing::FakeTerminal;
 
 const milliseconds timeout{15000};
 
-// One key press, as the terminal sends it and as the scripted terminal delivers it.
+// One key press, as the terminal sends it and as the scripted terminal delivers it
+// (`after` the previous key).
+using Delay = FakeTerminal::Duration;
 struct Press {
   std::string bytes;
-  std::function<void(FakeTerminal&)> script;
+  std::function<void(FakeTerminal&, Delay after)> script;
 };
 
 Press function_key(int n, std::string bytes) {
-  return {std::move(bytes), [n](FakeTerminal& t) { t.fn(n); }};
+  return {std::move(bytes), [n](FakeTerminal& t, Delay after) { t.fn(n, after); }};
 }
 const Press f1 = function_key(1, "\x1bOP");
 const Press f6 = function_key(6, "\x1b[17~");
 const Press f10 = function_key(10, "\x1b[21~");
 const Press f12 = function_key(12, "\x1b[24~");
-const Press keypad_6{"\x1bOv", [](FakeTerminal& t) { t.key(Key::of(KeyKind::keypad_right)); }};
-const Press enter{"\r", [](FakeTerminal& t) { t.enter(); }};
+const Press keypad_6{
+    "\x1bOv", [](FakeTerminal& t, Delay after) { t.key(Key::of(KeyKind::keypad_right), after); }};
+const Press enter{"\r", [](FakeTerminal& t, Delay after) { t.enter(after); }};
 Press typed(const std::string& text) {
-  return {text, [text](FakeTerminal& t) { t.type(text); }};
+  return {text, [text](FakeTerminal& t, Delay after) { t.type(text, after); }};
 }
 
 // The screen the program shows once it has taken `presses` and waits for a command.
@@ -53,20 +59,34 @@ struct Expected {
   ScreenModel screen;
   CoaxCatalogue catalogue;
 };
-Expected expected_after(const std::vector<Press>& presses) {
+// With `ends`, the presses end the program, and the screen is the last one it showed.
+Expected expected_after(const std::vector<Press>& presses, bool ends = false) {
   FakeTerminal terminal;
   Console console{terminal};
   CalcState state;
   Expected out;
   start_up(state, out.catalogue, console);
-  for (const Press& p : presses) p.script(terminal);
+  // The test sends every press at once while the first command line waits, so here they
+  // all arrive during that wait too.
+  Delay after{1000};
+  for (const Press& p : presses) {
+    p.script(terminal, after);
+    after = Delay{0};
+  }
   try {
-    run_command_loop(state, out.catalogue, console);
-    ADD_FAILURE() << "the program ended instead of waiting for a command";
+    EXPECT_EQ(run_command_loop(state, out.catalogue, console), 0);
+    EXPECT_TRUE(ends) << "the program ended instead of waiting for a command";
   } catch (const testing::ScriptEnded&) {
+    EXPECT_FALSE(ends) << "the program still waits for a command";
   }
   out.screen = console.screen();
   return out;
+}
+
+std::string describe(char32_t ch, int fg, int bg) {
+  char text[48];
+  std::snprintf(text, sizeof text, "U+%04X in %d on %d", static_cast<unsigned>(ch), fg, bg);
+  return text;
 }
 
 // Where the terminal first differs from the model, or empty when it shows the model.
@@ -75,14 +95,11 @@ std::string difference(const PtySession& pty, const ScreenModel& model, bool wit
     for (int c = 1; c <= ScreenModel::cols; ++c) {
       e2e::ScreenCell got = pty.cell(r, c);
       const Cell& want = model.at(r, c);
-      // A blank shows only its background; the renderer does not send its foreground.
-      bool fg_differs = got.fg != want.fg && want.ch != U' ';
+      // The foreground of a blank cannot be seen, and the terminal need not send it.
+      bool fg_differs = want.ch != U' ' && got.fg != want.fg;
       if (got.ch != want.ch || fg_differs || got.bg != want.bg) {
-        return "row " + std::to_string(r) + " column " + std::to_string(c) + ": shows U+" +
-               std::to_string(static_cast<unsigned>(got.ch)) + " " + std::to_string(got.fg) +
-               " on " + std::to_string(got.bg) + ", model U+" +
-               std::to_string(static_cast<unsigned>(want.ch)) + " " + std::to_string(want.fg) +
-               " on " + std::to_string(want.bg);
+        return "row " + std::to_string(r) + " column " + std::to_string(c) + ": shows " +
+               describe(got.ch, got.fg, got.bg) + ", model " + describe(want.ch, want.fg, want.bg);
       }
     }
   }
@@ -130,10 +147,9 @@ TEST(EndToEnd, FirstScreenCellByCell) {
   EXPECT_EQ(pty.cursor_row(), 23);
   EXPECT_EQ(pty.cursor_col(), 45);
 
-  EXPECT_EQ(
-      pty.row_text(25),
-      "1Freq\u2190 2W/Lngt 3Reset\u21904Hz\u2190   5Khz\u2190  6Mhz\u2190  7Ghz\u2190  8Metres"
-      " 9MilliM 10Quit\u2190");
+  EXPECT_EQ(pty.row_text(25),
+            "1Freq\u2190  2W/Lngt 3Reset\u2190 4Hz\u2190    5Khz\u2190   6Mhz\u2190   7Ghz\u2190   "
+            "8Metres 9MilliM 10Quit\u2190 ");
   // Label fields in black on white; the key numbers and the blank after each field not.
   for (int key = 0; key < 10; ++key) {
     int first = key * 8 + (key == 9 ? 3 : 2);
@@ -169,22 +185,24 @@ TEST(EndToEnd, NextCoaxWithAFrequencyShowsItsFigures) {
   EXPECT_EQ(pty.text(23, 53, 54), "UP");
 }
 
-TEST(EndToEnd, QuitEndsWithStatusZeroAndRestoresTheTerminal) {
+TEST(EndToEnd, QuitShowsTheClosingScreensAndRestoresTheTerminal) {
   PtySession pty(DURVO_BINARY);
   expect_shows(pty, expected_after({}).screen);
   pty.send(f10.bytes);
+  // The last closing screen stays up for the final pause, before the terminal is restored.
+  ScreenModel closing = expected_after({f10}, true).screen;
+  EXPECT_TRUE(pty.wait_until([&] { return difference(pty, closing, false).empty(); }, timeout))
+      << difference(pty, closing, false) << "\n"
+      << pty.dump();
+
   std::optional<int> status = pty.wait_exit(timeout);
   ASSERT_TRUE(status.has_value()) << pty.dump();
   EXPECT_EQ(*status, 0);
   EXPECT_TRUE(e2e::same_settings(pty.settings_before(), pty.settings_now()));
-  // The colours are reset and the cursor shown again as the last things written.
-  const std::string& out = pty.output();
-  std::size_t reset = out.rfind("\x1b[0m");
-  std::size_t cursor = out.rfind("\x1b[?25h");
-  ASSERT_NE(reset, std::string::npos);
-  ASSERT_NE(cursor, std::string::npos);
-  EXPECT_GT(cursor, reset);
-  EXPECT_EQ(out.find("*Break*"), std::string::npos);
+  // The emulator answers no keyboard-protocol query, so the set-up made the plain changes;
+  // the last bytes written undo them all.
+  EXPECT_TRUE(pty.output().ends_with(restore_sequence(terminal_changes(false))));
+  EXPECT_EQ(pty.output().find("*Break*"), std::string::npos);
 }
 
 TEST(EndToEnd, CtrlCAtTheCommandLineEndsWith130) {
@@ -201,19 +219,23 @@ TEST(EndToEnd, CtrlCAtTheCommandLineEndsWith130) {
 // --- The same program under tmux, with tmux's own names for the keys.
 
 // Runs a command without a shell and returns what it wrote on stdout, or nothing when it
-// could not be started or failed.
-std::optional<std::string> run(const std::vector<std::string>& args) {
+// could not be started or failed. A command that leaves a server behind (tmux new-session)
+// must not `capture`: the server would hold the pipe open.
+std::optional<std::string> run(const std::vector<std::string>& args, bool capture = true) {
   int out[2];
   if (pipe(out) != 0) return std::nullopt;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  if (capture) {
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  // The tmux server outlives the client it was started from: left open, its copy of the
-  // pipe would keep the read below from ever seeing the end.
   posix_spawn_file_actions_addclose(&actions, out[1]);
-  std::vector<char*> argv;
   std::vector<std::string> copy = args;
+  std::vector<char*> argv;
   for (std::string& a : copy) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = -1;
@@ -237,11 +259,12 @@ std::optional<std::string> run(const std::vector<std::string>& args) {
 class Tmux {
  public:
   Tmux() : socket_("durvo-e2e-" + std::to_string(getpid())) {}
-  ~Tmux() { run({"tmux", "-L", socket_, "kill-server"}); }
+  ~Tmux() { run({"tmux", "-L", socket_, "kill-server"}, false); }
 
   bool start(const std::string& program) {
     return run({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-s", "calc", "-x",
-                "80", "-y", "25", program})
+                "80", "-y", "25", program},
+               false)
         .has_value();
   }
   bool send_keys(const std::vector<std::string>& keys) {
@@ -288,8 +311,12 @@ TEST(EndToEnd, UnderTmuxWithItsKeyNames) {
     std::string r = t.row(23);
     return r.size() > 52 ? r.substr(52) : std::string();
   };
-  // capture-pane drops trailing blanks, so the prompt's blank after "?" is not seen.
-  ASSERT_TRUE(tmux.wait_for([](Tmux& t) { return t.row(23).find('?') == 42; })) << tmux.row(23);
+  // The command line waits after "? " (capture-pane drops the blank).
+  auto waiting = [](Tmux& t) {
+    std::string r = t.row(23);
+    return r.size() > 42 && r[42] == '?';
+  };
+  ASSERT_TRUE(tmux.wait_for(waiting)) << tmux.row(23);
   ASSERT_TRUE(tmux.send_keys({"F6"}));
   EXPECT_TRUE(tmux.wait_for([&](Tmux& t) { return selection(t).starts_with("Mhz"); }))
       << tmux.row(23);

@@ -33,13 +33,13 @@ struct CalcState {
   std::string wavelength_unit_label;
 
   // Coax side.
-  int coax_index = 0;           // catalogue row 0..66; row 0 names no coax type
-  float coax_wavelengths = 0;   // a multiple of 0.125, never below 0
+  int coax_index = 0;          // catalogue row 0..66; row 0 names no coax type
+  float coax_wavelengths = 0;  // a multiple of 0.125, never below 0
   float pf_per_metre = 0;
-  float coax_length = 0;        // in coax_length_unit
-  std::string coax_length_unit; // "metres", "kms" or "mm"
-  float total_capacitance = 0;  // in capacitance_unit
-  std::string capacitance_unit; // "pF", "nF", "uF", "mF" or "F"
+  float coax_length = 0;         // in coax_length_unit
+  std::string coax_length_unit;  // "metres", "kms" or "mm"
+  float total_capacitance = 0;   // in capacitance_unit
+  std::string capacitance_unit;  // "pF", "nF", "uF", "mF" or "F"
   float od_mm = 0;
 
   // Command line.

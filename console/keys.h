@@ -7,7 +7,7 @@
 namespace durvo {
 
 enum class KeyKind : std::uint8_t {
-  character,     // a typed character, code point in `ch` (Tab arrives as U'\t')
+  character,  // a typed character, code point in `ch` (Tab arrives as U'\t')
   enter,
   backspace,
   ctrl_c,

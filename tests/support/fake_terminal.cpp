@@ -19,9 +19,13 @@ FakeTerminal& FakeTerminal::type(std::string_view text, Duration after) {
   return *this;
 }
 
-FakeTerminal& FakeTerminal::fn(int n, Duration after) { return key(Key::function(n), after); }
+FakeTerminal& FakeTerminal::fn(int n, Duration after) {
+  return key(Key::function(n), after);
+}
 
-FakeTerminal& FakeTerminal::enter(Duration after) { return key(Key::of(KeyKind::enter), after); }
+FakeTerminal& FakeTerminal::enter(Duration after) {
+  return key(Key::of(KeyKind::enter), after);
+}
 
 void FakeTerminal::present(const ScreenModel& screen, bool visible) {
   ++presents;

@@ -21,7 +21,8 @@ class FakeTerminal : public Terminal {
   using Duration = std::chrono::microseconds;
 
   // Keys that arrive `after` the current virtual time (0: at once).
-  FakeTerminal& type(std::string_view text, Duration after = Duration{0});  // one key per char; '\r' is Enter
+  FakeTerminal& type(std::string_view text,
+                     Duration after = Duration{0});  // one key per char; '\r' is Enter
   FakeTerminal& key(Key k, Duration after = Duration{0});
   FakeTerminal& fn(int n, Duration after = Duration{0});
   FakeTerminal& enter(Duration after = Duration{0});

@@ -23,9 +23,15 @@ std::string cols(const ScreenModel& screen, int r, int from, int to) {
   return out;
 }
 
-std::string row(const ScreenModel& screen, int r) { return cols(screen, r, 1, ScreenModel::cols); }
+std::string row(const ScreenModel& screen, int r) {
+  return cols(screen, r, 1, ScreenModel::cols);
+}
 
-int fg(const ScreenModel& screen, int r, int c) { return screen.at(r, c).fg; }
-int bg(const ScreenModel& screen, int r, int c) { return screen.at(r, c).bg; }
+int fg(const ScreenModel& screen, int r, int c) {
+  return screen.at(r, c).fg;
+}
+int bg(const ScreenModel& screen, int r, int c) {
+  return screen.at(r, c).bg;
+}
 
 }  // namespace durvo::testing

@@ -52,15 +52,17 @@ void put(std::FILE* stream, std::string_view text) {
 }
 
 // Runs `body` on the terminal set up for DURVO, and restores the terminal whichever way
-// the body ends. Returns the exit status.
-int on_terminal(const std::function<int(TtyTerminal&)>& body) {
+// the body ends. Returns the exit status. `answer_wait` is how long the set-up waits for
+// the terminal to say whether it speaks the kitty keyboard protocol.
+int on_terminal(const std::function<int(TtyTerminal&)>& body,
+                std::chrono::milliseconds answer_wait) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     put(stderr, "durvo: needs an interactive terminal on standard input and output\n");
     return no_terminal_status;
   }
   std::optional<TtyTerminal> terminal;
   try {
-    terminal.emplace(STDIN_FILENO, STDOUT_FILENO, read_tty_environment());
+    terminal.emplace(STDIN_FILENO, STDOUT_FILENO, read_tty_environment(), answer_wait);
     int status = body(*terminal);
     terminal->restore();
     return status;
@@ -195,7 +197,9 @@ int run_key_test(TtyTerminal& terminal) {
 
 int main(int argc, char** argv) {
   using namespace durvo;
-  if (argc == 1) return on_terminal(run_calculator);
+  // The calculator draws its first frame at once; the answer is taken when it comes. The
+  // key test waits, so that its first line can say what the terminal answered.
+  if (argc == 1) return on_terminal(run_calculator, std::chrono::milliseconds(0));
   std::string_view option = argv[1];
   if (argc == 2 && option == "--help") {
     put(stdout, help_text);
@@ -205,7 +209,8 @@ int main(int argc, char** argv) {
     put(stdout, "durvo " DURVO_VERSION "\n");
     return 0;
   }
-  if (argc == 2 && option == "--keys") return on_terminal(run_key_test);
+  if (argc == 2 && option == "--keys")
+    return on_terminal(run_key_test, TtyTerminal::default_answer_wait);
   put(stderr, usage_text);
   return usage_status;
 }

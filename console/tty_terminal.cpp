@@ -70,7 +70,6 @@ constexpr TerminalChange kitty_flags{"kitty keyboard flags", "\x1b[>25u", "\x1b[
 constexpr std::string_view sync_end = "\x1b[?2026l";
 constexpr std::string_view kitty_query = "\x1b[?u\x1b[c";  // flags, then device attributes
 constexpr std::string_view clear_screen = "\x1b[0m\x1b[H\x1b[2J";
-constexpr auto query_wait = std::chrono::milliseconds(100);
 
 }  // namespace
 
@@ -269,7 +268,8 @@ timespec to_timespec(std::chrono::nanoseconds d) {
 // TtyTerminal
 // ---------------------------------------------------------------------------------------
 
-TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env)
+TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env,
+                         std::chrono::milliseconds answer_wait)
     : in_fd_(in_fd),
       out_fd_(out_fd),
       decoder_(arrows_stand_in_for_keypad(env.term)),
@@ -310,16 +310,18 @@ TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env)
   emergency.armed = 1;
   size_ = query_size(out_fd_);
 
-  // One write for the modes and the query, then a bounded wait for the answers.
+  // One write for the modes and the query, then a bounded wait for the answers. Without
+  // a wait the clear screen goes in the same write.
   std::string batch;
   for (const TerminalChange& change : terminal_changes(false)) apply(change, batch);
   batch += kitty_query;
-  write_or_stop(batch);
-  wait_for_query_replies();
-
-  batch.clear();
+  if (answer_wait.count() > 0) {
+    write_or_stop(batch);
+    batch.clear();
+  }
   batch += clear_screen;
   write_or_stop(batch);
+  wait_for_query_replies(answer_wait);
   undo.finished = true;
 }
 
@@ -373,10 +375,10 @@ void TtyTerminal::restore() {
   }
 }
 
-void TtyTerminal::wait_for_query_replies() {
-  auto until = now() + query_wait;
+void TtyTerminal::wait_for_query_replies(std::chrono::milliseconds answer_wait) {
+  auto until = now() + answer_wait;
   while (!decoder_.replies().device_attributes) {
-    if (!read_available(early_keys_, true, until)) break;
+    if (!read_available(early_keys_, answer_wait.count() > 0, until)) break;
   }
   if (decoder_.replies().kitty_before_attributes) use_kitty_protocol();
 }

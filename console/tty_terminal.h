@@ -6,6 +6,7 @@
 
 #include <termios.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -53,11 +54,17 @@ inline constexpr int terminal_gone_status = 129;
 
 class TtyTerminal : public Terminal {
  public:
+  // How long the set-up waits for the answers to the kitty keyboard query by default.
+  static constexpr std::chrono::milliseconds default_answer_wait{100};
+
   // Takes over the terminal on `in_fd` (keys) and `out_fd` (frames): raw mode, the
   // alternate screen, the keypad modes, the kitty keyboard protocol where the terminal
-  // answers for it (waiting ~100 ms at most), a clear screen; installs the signal handlers
-  // that undo it all. Throws std::runtime_error when `in_fd` is not a terminal.
-  TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env);
+  // answers for it, a clear screen; installs the signal handlers that undo it all. Waits
+  // up to `answer_wait` for the query's answers; an answer that comes later is still taken
+  // by the next read_keys, so a wait of 0 only takes what has already arrived. Throws
+  // std::runtime_error when `in_fd` is not a terminal.
+  TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env,
+              std::chrono::milliseconds answer_wait = default_answer_wait);
   ~TtyTerminal() override;
   TtyTerminal(const TtyTerminal&) = delete;
   TtyTerminal& operator=(const TtyTerminal&) = delete;
@@ -86,7 +93,7 @@ class TtyTerminal : public Terminal {
   void publish_restore_bytes();
   void reapply_after_suspend();
   bool handle_signal_flags();  // true when the terminal must be repainted
-  void wait_for_query_replies();
+  void wait_for_query_replies(std::chrono::milliseconds answer_wait);
   void use_kitty_protocol();
   bool read_available(std::vector<Key>& out, bool wait, Clock::time_point until);
   void write_or_stop(std::string_view bytes);

@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "console/utf8.h"
+
 extern char** environ;
 
 namespace durvo::e2e {
@@ -34,24 +36,6 @@ int colour_of(const VTermColor& c, int default_value) {
   if ((c.type & VTERM_COLOR_DEFAULT_FG) || (c.type & VTERM_COLOR_DEFAULT_BG)) return default_value;
   if (VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx < 16) return pc_colour(c.indexed.idx);
   return -1;  // a colour outside the sixteen: the test shows it as a mismatch
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // Answers to the program's queries (device attributes and the like) go back to it.

@@ -13,24 +13,40 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "app/program.h"
 #include "console/tty_terminal.h"
-#include "tests/e2e/pty_session.h"
 #include "tests/support/fake_terminal.h"
+#include "tests/support/pty_session.h"
 
 extern char** environ;
 
 namespace durvo {
 namespace {
 
-using e2e::PtySession;
+using pty::Session;
+using pty::VtScreen;
 using std::chrono::milliseconds;
 using testing::FakeTerminal;
 
 const milliseconds timeout{15000};
+
+// The program on an 80 x 25 pty, in this environment but for the terminal type and locale.
+pty::Options program_options() {
+  pty::Options o;
+  o.argv = {DURVO_BINARY};
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string_view v(*e);
+    if (v.starts_with("TERM=") || v.starts_with("TMUX") || v.starts_with("LC_ALL=")) continue;
+    o.env.emplace_back(v);
+  }
+  o.env.emplace_back("TERM=xterm-256color");
+  o.env.emplace_back("LC_ALL=C.UTF-8");
+  return o;
+}
 
 // One key press, as the terminal sends it and as the scripted terminal delivers it
 // (`after` the previous key).
@@ -90,10 +106,10 @@ std::string describe(char32_t ch, int fg, int bg) {
 }
 
 // Where the terminal first differs from the model, or empty when it shows the model.
-std::string difference(const PtySession& pty, const ScreenModel& model, bool with_cursor) {
+std::string difference(const VtScreen& screen, const ScreenModel& model, bool with_cursor) {
   for (int r = 1; r <= ScreenModel::rows; ++r) {
     for (int c = 1; c <= ScreenModel::cols; ++c) {
-      e2e::ScreenCell got = pty.cell(r, c);
+      pty::ScreenCell got = screen.cell(r, c);
       const Cell& want = model.at(r, c);
       // The foreground of a blank cannot be seen, and the terminal need not send it.
       bool fg_differs = want.ch != U' ' && got.fg != want.fg;
@@ -104,50 +120,51 @@ std::string difference(const PtySession& pty, const ScreenModel& model, bool wit
     }
   }
   if (with_cursor &&
-      (pty.cursor_row() != model.cursor_row() || pty.cursor_col() != model.cursor_col())) {
-    return "cursor at " + std::to_string(pty.cursor_row()) + "," +
-           std::to_string(pty.cursor_col()) + ", model " + std::to_string(model.cursor_row()) +
+      (screen.cursor_row() != model.cursor_row() || screen.cursor_col() != model.cursor_col())) {
+    return "cursor at " + std::to_string(screen.cursor_row()) + "," +
+           std::to_string(screen.cursor_col()) + ", model " + std::to_string(model.cursor_row()) +
            "," + std::to_string(model.cursor_col());
   }
   return {};
 }
 
-void expect_shows(PtySession& pty, const ScreenModel& model) {
-  bool shown = pty.wait_until([&] { return difference(pty, model, true).empty(); }, timeout);
-  EXPECT_TRUE(shown) << difference(pty, model, true) << "\n" << pty.dump();
+void expect_shows(Session& term, const ScreenModel& model) {
+  bool shown =
+      term.wait_for([&] { return difference(term.screen(), model, true).empty(); }, timeout);
+  EXPECT_TRUE(shown) << difference(term.screen(), model, true) << "\n" << term.screen().dump();
 }
 
 // Sends the presses one by one, each after the screen before it has settled, and checks
 // the screen the program then waits on.
-Expected run_presses(PtySession& pty, const std::vector<Press>& presses) {
-  expect_shows(pty, expected_after({}).screen);
-  for (const Press& p : presses) pty.send(p.bytes);
+Expected run_presses(Session& term, const std::vector<Press>& presses) {
+  expect_shows(term, expected_after({}).screen);
+  for (const Press& p : presses) term.send(p.bytes);
   Expected expected = expected_after(presses);
-  expect_shows(pty, expected.screen);
+  expect_shows(term, expected.screen);
   return expected;
 }
 
 TEST(EndToEnd, FirstScreenCellByCell) {
-  PtySession pty(DURVO_BINARY);
-  expect_shows(pty, expected_after({}).screen);
+  Session term(program_options());
+  expect_shows(term, expected_after({}).screen);
 
   // The fixed texts and colours on their own, as the user sees them.
-  EXPECT_EQ(pty.text(1, 1, 53), "      DURVO calculator. Version 1.0   DURVO1.EXE     ");
+  EXPECT_EQ(term.screen().text(1, 1, 53), "      DURVO calculator. Version 1.0   DURVO1.EXE     ");
   for (int c = 1; c <= 53; ++c) {
-    EXPECT_EQ(pty.cell(1, c).fg, 14) << c;
-    EXPECT_EQ(pty.cell(1, c).bg, 1) << c;
+    EXPECT_EQ(term.screen().cell(1, c).fg, 14) << c;
+    EXPECT_EQ(term.screen().cell(1, c).bg, 1) << c;
   }
-  EXPECT_EQ(pty.cell(1, 54).bg, 0);
-  EXPECT_EQ(pty.text(2, 19, 65), "F1 = Freq      F2 = W/Lngth      F3 = Reset    ");
-  EXPECT_EQ(pty.text(5, 19, 66), "F10 = Quit     F11 = Coax Down   F12 = Coax Up  ");
-  for (int r = 2; r <= 5; ++r) EXPECT_EQ(pty.cell(r, 19).fg, 15) << r;
-  EXPECT_EQ(pty.text(23, 17, 41), "The Keyboard Selection is");
-  EXPECT_EQ(pty.cell(23, 17).fg, 2);
-  EXPECT_EQ(pty.text(23, 43, 44), "? ");
-  EXPECT_EQ(pty.cursor_row(), 23);
-  EXPECT_EQ(pty.cursor_col(), 45);
+  EXPECT_EQ(term.screen().cell(1, 54).bg, 0);
+  EXPECT_EQ(term.screen().text(2, 19, 65), "F1 = Freq      F2 = W/Lngth      F3 = Reset    ");
+  EXPECT_EQ(term.screen().text(5, 19, 66), "F10 = Quit     F11 = Coax Down   F12 = Coax Up  ");
+  for (int r = 2; r <= 5; ++r) EXPECT_EQ(term.screen().cell(r, 19).fg, 15) << r;
+  EXPECT_EQ(term.screen().text(23, 17, 41), "The Keyboard Selection is");
+  EXPECT_EQ(term.screen().cell(23, 17).fg, 2);
+  EXPECT_EQ(term.screen().text(23, 43, 44), "? ");
+  EXPECT_EQ(term.screen().cursor_row(), 23);
+  EXPECT_EQ(term.screen().cursor_col(), 45);
 
-  EXPECT_EQ(pty.row_text(25),
+  EXPECT_EQ(term.screen().row(25),
             "1Freq\u2190  2W/Lngt 3Reset\u2190 4Hz\u2190    5Khz\u2190   6Mhz\u2190   7Ghz\u2190   "
             "8Metres 9MilliM 10Quit\u2190 ");
   // Label fields in black on white; the key numbers and the blank after each field not.
@@ -155,65 +172,66 @@ TEST(EndToEnd, FirstScreenCellByCell) {
     int first = key * 8 + (key == 9 ? 3 : 2);
     int last = key * 8 + 7;
     for (int c = first; c <= last; ++c) {
-      EXPECT_EQ(pty.cell(25, c).fg, 0) << "F" << key + 1 << " column " << c;
-      EXPECT_EQ(pty.cell(25, c).bg, 7) << "F" << key + 1 << " column " << c;
+      EXPECT_EQ(term.screen().cell(25, c).fg, 0) << "F" << key + 1 << " column " << c;
+      EXPECT_EQ(term.screen().cell(25, c).bg, 7) << "F" << key + 1 << " column " << c;
     }
-    EXPECT_NE(pty.cell(25, key * 8 + 1).bg, 7) << "F" << key + 1;
+    EXPECT_NE(term.screen().cell(25, key * 8 + 1).bg, 7) << "F" << key + 1;
   }
 }
 
 TEST(EndToEnd, UnitKeyShowsItsWord) {
-  PtySession pty(DURVO_BINARY);
-  run_presses(pty, {f6});
-  EXPECT_EQ(pty.text(23, 53, 56), "Mhz ");
-  EXPECT_EQ(pty.text(8, 60, 75), " MHz Mega-Hertz ");
+  Session term(program_options());
+  run_presses(term, {f6});
+  EXPECT_EQ(term.screen().text(23, 53, 56), "Mhz ");
+  EXPECT_EQ(term.screen().text(8, 60, 75), " MHz Mega-Hertz ");
 }
 
 TEST(EndToEnd, KeypadSixReplacesTheLine) {
-  PtySession pty(DURVO_BINARY);
-  run_presses(pty, {typed("Mh"), keypad_6, typed("z"), enter});
-  EXPECT_EQ(pty.text(23, 53, 72), "Increase Coax Length");
-  EXPECT_EQ(pty.text(20, 2, 8), "  0.125");
+  Session term(program_options());
+  run_presses(term, {typed("Mh"), keypad_6, typed("z"), enter});
+  EXPECT_EQ(term.screen().text(23, 53, 72), "Increase Coax Length");
+  EXPECT_EQ(term.screen().text(20, 2, 8), "  0.125");
 }
 
 TEST(EndToEnd, NextCoaxWithAFrequencyShowsItsFigures) {
-  PtySession pty(DURVO_BINARY);
-  Expected expected = run_presses(pty, {f6, f1, typed("14.2"), enter, f12});
+  Session term(program_options());
+  Expected expected = run_presses(term, {f6, f1, typed("14.2"), enter, f12});
   const std::string& name = expected.catalogue.row(1).coax_name;
   ASSERT_FALSE(name.empty());
-  EXPECT_EQ(pty.text(13, 25, 24 + static_cast<int>(name.size())), name);
-  EXPECT_EQ(pty.text(23, 53, 54), "UP");
+  EXPECT_EQ(term.screen().text(13, 25, 24 + static_cast<int>(name.size())), name);
+  EXPECT_EQ(term.screen().text(23, 53, 54), "UP");
 }
 
 TEST(EndToEnd, QuitShowsTheClosingScreensAndRestoresTheTerminal) {
-  PtySession pty(DURVO_BINARY);
-  expect_shows(pty, expected_after({}).screen);
-  pty.send(f10.bytes);
+  Session term(program_options());
+  expect_shows(term, expected_after({}).screen);
+  term.send(f10.bytes);
   // The last closing screen stays up for the final pause, before the terminal is restored.
   ScreenModel closing = expected_after({f10}, true).screen;
-  EXPECT_TRUE(pty.wait_until([&] { return difference(pty, closing, false).empty(); }, timeout))
-      << difference(pty, closing, false) << "\n"
-      << pty.dump();
+  EXPECT_TRUE(
+      term.wait_for([&] { return difference(term.screen(), closing, false).empty(); }, timeout))
+      << difference(term.screen(), closing, false) << "\n"
+      << term.screen().dump();
 
-  std::optional<int> status = pty.wait_exit(timeout);
-  ASSERT_TRUE(status.has_value()) << pty.dump();
+  std::optional<int> status = term.wait_exit(timeout);
+  ASSERT_TRUE(status.has_value()) << term.screen().dump();
   EXPECT_EQ(*status, 0);
-  EXPECT_TRUE(e2e::same_settings(pty.settings_before(), pty.settings_now()));
+  EXPECT_TRUE(pty::same_settings(term.initial_settings(), term.settings()));
   // The emulator answers no keyboard-protocol query, so the set-up made the plain changes;
   // the last bytes written undo them all.
-  EXPECT_TRUE(pty.output().ends_with(restore_sequence(terminal_changes(false))));
-  EXPECT_EQ(pty.output().find("*Break*"), std::string::npos);
+  EXPECT_TRUE(term.output().ends_with(restore_sequence(terminal_changes(false))));
+  EXPECT_EQ(term.output().find("*Break*"), std::string::npos);
 }
 
 TEST(EndToEnd, CtrlCAtTheCommandLineEndsWith130) {
-  PtySession pty(DURVO_BINARY);
-  expect_shows(pty, expected_after({}).screen);
-  pty.send("Mh\x03");
-  std::optional<int> status = pty.wait_exit(timeout);
-  ASSERT_TRUE(status.has_value()) << pty.dump();
+  Session term(program_options());
+  expect_shows(term, expected_after({}).screen);
+  term.send("Mh\x03");
+  std::optional<int> status = term.wait_exit(timeout);
+  ASSERT_TRUE(status.has_value()) << term.screen().dump();
   EXPECT_EQ(*status, 130);
-  EXPECT_NE(pty.output().find("*Break*"), std::string::npos);
-  EXPECT_TRUE(e2e::same_settings(pty.settings_before(), pty.settings_now()));
+  EXPECT_NE(term.output().find("*Break*"), std::string::npos);
+  EXPECT_TRUE(pty::same_settings(term.initial_settings(), term.settings()));
 }
 
 // --- The same program under tmux, with tmux's own names for the keys.

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/exits/pty_session.h"
+#include "tests/support/pty_session.h"
 
 namespace durvo::pty {
 namespace {

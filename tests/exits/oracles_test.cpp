@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/exits/pty_session.h"
+#include "tests/support/pty_session.h"
 #include "tests/exits/terminal_bytes.h"
 
 namespace durvo::pty {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/exits/pty_session.h"
+#include "tests/support/pty_session.h"
 
 namespace durvo::pty {
 namespace {

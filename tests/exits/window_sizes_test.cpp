@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/exits/pty_session.h"
+#include "tests/support/pty_session.h"
 
 namespace durvo::pty {
 namespace {

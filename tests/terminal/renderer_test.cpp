@@ -9,15 +9,15 @@
 #include <string>
 
 #include "console/tty_terminal.h"
-#include "tests/terminal/emulator.h"
+#include "tests/support/vt_screen.h"
 
 namespace durvo {
 namespace {
 
-using testing::Emulator;
+using pty::VtScreen;
 
 // Every cell of the model, as the emulator shows it.
-void expect_shows(const Emulator& term, const ScreenModel& model, const std::string& when) {
+void expect_shows(const VtScreen& term, const ScreenModel& model, const std::string& when) {
   int wrong = 0;
   for (int r = 1; r <= ScreenModel::rows; ++r) {
     for (int c = 1; c <= ScreenModel::cols; ++c) {
@@ -69,14 +69,14 @@ ScreenModel sample_screen() {
 }
 
 TEST(Renderer, FramesMakeTheTerminalShowTheModel) {
-  Emulator term(25, 80);
+  VtScreen term(25, 80);
   Renderer renderer;
   ScreenModel s = sample_screen();
   std::string first = renderer.render(s, false, {});
   EXPECT_TRUE(is_frame(first));
   term.feed(first);
   expect_shows(term, s, "first frame");
-  EXPECT_EQ(term.row_text(25).substr(0, 11), "1Freq\u2190  2");
+  EXPECT_EQ(term.row(25).substr(0, 11), "1Freq\u2190  2");
 
   // Random edits in many frames, with odd characters, every colour and scrolling.
   std::mt19937 random(7);
@@ -130,7 +130,7 @@ TEST(Renderer, MapsThePcPaletteToSgr) {
 }
 
 TEST(Renderer, SendsOnlyWhatChanged) {
-  Emulator term(25, 80);
+  VtScreen term(25, 80);
   Renderer renderer;
   ScreenModel s = sample_screen();
   std::string full = renderer.render(s, false, {});
@@ -159,7 +159,7 @@ TEST(Renderer, SendsOnlyWhatChanged) {
 }
 
 TEST(Renderer, ShowsTheCursorOnlyWhenAsked) {
-  Emulator term(25, 80);
+  VtScreen term(25, 80);
   Renderer renderer;
   ScreenModel s = sample_screen();
   s.locate(23, 45);
@@ -195,28 +195,28 @@ TEST(Renderer, SmallTerminalShowsTheSizeNeededThenTheScreenWhenItGrows) {
   ScreenModel s = sample_screen();
   Renderer renderer;
   {
-    Emulator small(20, 60);
+    VtScreen small(20, 60);
     std::string notice = renderer.render(s, true, {20, 60});
     small.feed(notice);
-    EXPECT_EQ(small.row_text(1).substr(0, 18), "DURVO needs 80x25,");
-    EXPECT_EQ(small.row_text(2).substr(0, 14), "this is 60x20.");
+    EXPECT_EQ(small.row(1).substr(0, 18), "DURVO needs 80x25,");
+    EXPECT_EQ(small.row(2).substr(0, 14), "this is 60x20.");
     EXPECT_FALSE(small.cursor_visible());
     EXPECT_EQ(renderer.render(s, true, {20, 60}), "") << "the notice is not sent again";
-    Emulator smaller(10, 40);
+    VtScreen smaller(10, 40);
     smaller.feed(renderer.render(s, true, {10, 40}));
-    EXPECT_EQ(smaller.row_text(2).substr(0, 14), "this is 40x10.");
+    EXPECT_EQ(smaller.row(2).substr(0, 14), "this is 40x10.");
   }
-  Emulator large(30, 100);
+  VtScreen large(30, 100);
   large.feed("old text everywhere");
   large.feed(renderer.render(s, true, {30, 100}));
   expect_shows(large, s, "grown");
-  EXPECT_EQ(large.row_text(26), std::string(100, ' '));
-  EXPECT_EQ(large.row_text(1).substr(80), std::string(20, ' '));
+  EXPECT_EQ(large.row(26), std::string(100, ' '));
+  EXPECT_EQ(large.row(1).substr(80), std::string(20, ' '));
   EXPECT_TRUE(large.cursor_visible());
 }
 
 TEST(Renderer, InvalidateRepaintsEverything) {
-  Emulator term(25, 80);
+  VtScreen term(25, 80);
   Renderer renderer;
   ScreenModel s = sample_screen();
   term.feed(renderer.render(s, false, {}));

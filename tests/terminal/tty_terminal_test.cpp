@@ -15,7 +15,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "tests/terminal/emulator.h"
+#include "tests/support/vt_screen.h"
 #include "tests/terminal/key_names.h"
 
 namespace durvo {
@@ -149,7 +149,7 @@ TEST(TtyTerminal, FramesAndTheBellReachTheTerminal) {
   Pty pty;
   send(pty.master, plain_answer);
   TtyTerminal terminal(pty.slave, pty.slave, xterm);
-  testing::Emulator term(25, 80);
+  pty::VtScreen term(25, 80);
   term.feed(drain(pty.master));
   ScreenModel s;
   s.set_colour(14, 1, 0);
@@ -157,7 +157,7 @@ TEST(TtyTerminal, FramesAndTheBellReachTheTerminal) {
   terminal.bell();
   terminal.present(s, true);
   term.feed(read_until(pty.master, "\x1b[?2026l"));
-  EXPECT_EQ(term.row_text(1).substr(0, 5), "Hello");
+  EXPECT_EQ(term.row(1).substr(0, 5), "Hello");
   EXPECT_EQ(term.fg(1, 1), 14);
   EXPECT_EQ(term.bg(1, 1), 1);
   EXPECT_EQ(term.bells(), 1);
@@ -196,9 +196,9 @@ TEST(TtyTerminal, ResizeShowsTheNoticeThenTheScreenAgain) {
   ::ioctl(pty.master, TIOCSWINSZ, &big);
   ::raise(SIGWINCH);
   terminal.read_keys(terminal.now(), keys);
-  testing::Emulator term(30, 100);
+  pty::VtScreen term(30, 100);
   term.feed(read_until(pty.master, "\x1b[?2026l"));
-  EXPECT_EQ(term.row_text(1).substr(0, 6), "Hello ");
+  EXPECT_EQ(term.row(1).substr(0, 6), "Hello ");
 }
 
 TEST(TtyTerminal, HangUpEndsTheRun) {
@@ -272,11 +272,11 @@ TEST(TtyTerminal, SuspendRestoresAndResumeSetsUpAndRepaints) {
   EXPECT_TRUE(same(pty.now(), pty.cooked)) << "the shell gets a sane terminal while stopped";
 
   ::kill(pid, SIGCONT);
-  testing::Emulator term(25, 80);
+  pty::VtScreen term(25, 80);
   std::string after = read_until(pty.master, "Still here");
   EXPECT_NE(after.find("\x1b[?1049h"), std::string::npos);
   term.feed(after);
-  EXPECT_EQ(term.row_text(1).substr(0, 10), "Still here");
+  EXPECT_EQ(term.row(1).substr(0, 10), "Still here");
   EXPECT_EQ(pty.now().c_lflag & ICANON, 0u) << "raw again";
   send(pty.master, "q");
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);

@@ -1,4 +1,4 @@
-#include "tests/exits/pty_session.h"
+#include "tests/support/pty_session.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -372,6 +372,18 @@ std::optional<JobEvent> Session::wait_event(Ms timeout) {
     ssize_t got = read(events_, buf, sizeof buf);
     if (got > 0) event_buffer_.append(buf, static_cast<std::size_t>(got));
     if (got == 0 && event_buffer_.size() < sizeof(Record)) return std::nullopt;
+  }
+}
+
+std::optional<int> Session::wait_exit(Ms timeout) {
+  auto deadline = Clock::now() + timeout;
+  for (;;) {
+    auto left = std::chrono::duration_cast<Ms>(deadline - Clock::now());
+    if (left < Ms{0}) return std::nullopt;
+    std::optional<JobEvent> e = wait_event(left);
+    if (!e) return std::nullopt;
+    if (e->kind == JobEvent::exited) return e->code;
+    if (e->kind == JobEvent::signalled) return 128 + e->code;
   }
 }
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/exits/vt_screen.h"
+#include "tests/support/vt_screen.h"
 
 namespace durvo::pty {
 
@@ -78,6 +78,9 @@ class Session {
 
   // The next stop, continue or exit; pumps output meanwhile.
   std::optional<JobEvent> wait_event(Ms timeout);
+  // Waits for the program to end (passing over stops and continues): its exit status, 128 +
+  // the signal number when a signal ended it, or nothing on timeout.
+  std::optional<int> wait_exit(Ms timeout);
   // The program's CPU time so far, from the kernel's scheduler accounting.
   long long cpu_us() const;
 
@@ -90,6 +93,7 @@ class Session {
   const termios& initial_settings() const { return initial_; }
 
   VtScreen& screen() { return screen_; }
+  const VtScreen& screen() const { return screen_; }
 
  private:
   void drain(int fd, bool output_side);

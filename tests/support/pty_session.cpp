@@ -415,7 +415,8 @@ std::string describe_settings(const termios& t) {
 
 std::string visible(std::string_view bytes) {
   std::string out;
-  for (unsigned char c : bytes) {
+  for (char byte : bytes) {
+    auto c = static_cast<unsigned char>(byte);
     if (c == 0x1b)
       out += "\\e";
     else if (c < 0x20) {

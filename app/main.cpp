@@ -28,7 +28,6 @@ namespace {
 constexpr int usage_status = 2;
 constexpr int no_terminal_status = 2;
 constexpr int internal_error_status = 70;
-constexpr int break_status = 130;
 
 constexpr std::string_view usage_text = "usage: durvo [--help | --version | --keys]\n";
 

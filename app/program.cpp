@@ -26,8 +26,6 @@ constexpr std::string_view quit_word = "Quit";
 constexpr int command_row = 23;
 constexpr int command_col = 43;
 
-constexpr int keyword_soft_keys = 10;  // F1..F10 take their words from the catalogue text
-
 // The trap phrases, tested at the start of a pass on the selection the frame has just shown.
 struct TrapPhrase {
   std::string_view phrase;
@@ -111,13 +109,9 @@ void start_up(CalcState& state, CoaxCatalogue& catalogue, Console& console, std:
     load_column(cursor, catalogue, column);
   }
   console.set_text_mode();
-  for (int n = 1; n <= keyword_soft_keys; ++n) {
-    DataItem item = parse_data_item(cursor, ItemKind::text);
-    if (item.status != DataStatus::good) {
-      throw ProgramStop{1, std::string(message_of(item.status))};
-    }
-    console.set_soft_key(n, item.text + "\r");
-  }
+  // F1 to F10 take their words from the catalogue text.
+  for (int n = 1; n <= soft_key_word_count; ++n)
+    console.set_soft_key(n, read_data_text(cursor) + "\r");
   load_column(cursor, catalogue, CoaxColumn::name);
   console.set_soft_key(11, "DOWN\r");
   console.set_soft_key(12, "UP\r");

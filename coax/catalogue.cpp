@@ -100,16 +100,6 @@ const std::string_view CATALOGUE_TEXT =
 
 namespace {
 
-[[noreturn]] void stop_on(DataStatus status) {
-  throw ProgramStop{1, std::string(message_of(status))};
-}
-
-DataItem read_item(DataCursor& cursor, ItemKind kind) {
-  DataItem item = parse_data_item(cursor, kind);
-  if (item.status != DataStatus::good) stop_on(item.status);
-  return item;
-}
-
 // Where each column's items go, in the order of CoaxColumn: a number field or a text field.
 struct ColumnField {
   float CoaxEntry::*number;
@@ -129,15 +119,11 @@ void load_column(DataCursor& cursor, CoaxCatalogue& catalogue, CoaxColumn column
   const ColumnField& field = column_fields[static_cast<std::size_t>(column)];
   for (CoaxEntry& entry : catalogue.rows) {
     if (field.text) {
-      entry.*field.text = read_item(cursor, ItemKind::text).text;
+      entry.*field.text = read_data_text(cursor);
     } else {
-      entry.*field.number = read_item(cursor, ItemKind::number).number;
+      entry.*field.number = read_data_number(cursor);
     }
   }
-}
-
-std::string read_text_item(DataCursor& cursor) {
-  return read_item(cursor, ItemKind::text).text;
 }
 
 LoadedCatalogue load_catalogue(DataCursor& cursor) {
@@ -146,7 +132,7 @@ LoadedCatalogue load_catalogue(DataCursor& cursor) {
                             CoaxColumn::velocity_factor}) {
     load_column(cursor, loaded.catalogue, column);
   }
-  for (std::string& word : loaded.soft_key_words) word = read_text_item(cursor);
+  for (std::string& word : loaded.soft_key_words) word = read_data_text(cursor);
   load_column(cursor, loaded.catalogue, CoaxColumn::name);
   load_column(cursor, loaded.catalogue, CoaxColumn::dielectric);
   load_column(cursor, loaded.catalogue, CoaxColumn::pf_per_foot);

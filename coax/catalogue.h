@@ -46,10 +46,6 @@ enum class CoaxColumn {
 // item's message (ProgramStop, status 1) if an item is malformed; the built-in text has none.
 void load_column(DataCursor& cursor, CoaxCatalogue& catalogue, CoaxColumn column);
 
-// Reads the next item at `cursor` as a text (a function-key word), ending the run as
-// load_column does on a malformed item.
-std::string read_text_item(DataCursor& cursor);
-
 inline constexpr int soft_key_word_count = 10;
 
 struct LoadedCatalogue {
@@ -60,7 +56,7 @@ struct LoadedCatalogue {
 // Reads all eight groups at `cursor` in the order start-up reads them: four number
 // columns, the function-key words, names, dielectrics, pF per foot. For callers that want
 // the catalogue without a console (tests, benchmarks); start-up reads the same groups at
-// steps of its own with load_column and read_text_item.
+// steps of its own with load_column and read_data_text.
 LoadedCatalogue load_catalogue(DataCursor& cursor);
 
 }  // namespace durvo

@@ -41,10 +41,14 @@ Console::Step::~Step() {
 // Keys, traps and step boundaries
 
 void Console::step_boundary() {
-  arrived_.clear();
-  terminal_.read_keys(terminal_.now(), arrived_);
-  take_keys(arrived_);
+  receive_keys(terminal_.now());
   if (step_depth_ == 0) run_pending_handlers();
+}
+
+void Console::receive_keys(Terminal::Clock::time_point deadline) {
+  arrived_.clear();
+  terminal_.read_keys(deadline, arrived_);
+  take_keys(arrived_);
 }
 
 void Console::take_keys(std::vector<Key>& keys) {
@@ -145,11 +149,11 @@ void Console::pause(long long counts) {
   constexpr long long longest = 365LL * 24 * 3600 * 1000000;
   auto deadline = terminal_.now() + std::chrono::microseconds(std::min(counts, longest));
   flush();
+  // Every wake is the boundary of a count: the keys just received are sorted, and the
+  // handlers of traps pressed meanwhile run.
   while (terminal_.now() < deadline) {
-    arrived_.clear();
-    terminal_.read_keys(deadline, arrived_);
-    take_keys(arrived_);
-    step_boundary();
+    receive_keys(deadline);
+    if (step_depth_ == 0) run_pending_handlers();
   }
 }
 
@@ -175,9 +179,7 @@ std::string Console::read_raw_line(std::string_view prompt, bool question_mark) 
 Key Console::next_key() {
   while (type_ahead_.empty()) {
     terminal_.present(screen_, true);
-    arrived_.clear();
-    terminal_.read_keys(Terminal::Clock::time_point::max(), arrived_);
-    take_keys(arrived_);
+    receive_keys(Terminal::Clock::time_point::max());
   }
   Key key = type_ahead_.front();
   type_ahead_.pop_front();
@@ -221,7 +223,7 @@ std::string Console::read_keys_to_enter(std::string_view prompt, bool question_m
       case KeyKind::ctrl_c:
         screen_.write_text("*Break*", LineEnd::stay);
         flush();
-        throw ProgramStop{130, ""};
+        throw ProgramStop{break_status, ""};
       case KeyKind::function: {
         const std::string& text = screen_.soft_key(key.number);
         for (auto c = text.rbegin(); c != text.rend(); ++c) {

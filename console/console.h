@@ -25,6 +25,9 @@ struct ProgramStop {
   std::string message;
 };
 
+// The exit status of a run broken with Ctrl-C at a line input.
+inline constexpr int break_status = 130;
+
 enum class TrapKey { cursor_left, cursor_right };
 
 // The text a line input yields: leading blanks (spaces, tabs) skipped; a leading double
@@ -73,7 +76,7 @@ class Console {
   std::string read_line(std::string_view prompt, bool question_mark);
   // The reading half of read_line: prompt (with the fit rule), optional "? ", keys up to
   // Enter, cursor to column 1 of the next row. Returns the line exactly as typed, tabs
-  // kept. Ctrl-C writes "*Break*" after the typed text and throws ProgramStop{130}.
+  // kept. Ctrl-C writes "*Break*" after the typed text and throws ProgramStop{break_status}.
   std::string read_raw_line(std::string_view prompt, bool question_mark);
 
   void set_soft_key(int key, std::string_view text);
@@ -98,6 +101,9 @@ class Console {
   const ScreenModel& screen() const { return screen_; }
 
  private:
+  // Reads what the terminal has delivered (waiting until `deadline` when nothing has) and
+  // sorts it.
+  void receive_keys(Terminal::Clock::time_point deadline);
   void take_keys(std::vector<Key>& keys);  // sorts arrived keys into traps and type-ahead
   void run_pending_handlers();
   std::string read_keys_to_enter(std::string_view prompt, bool question_mark);

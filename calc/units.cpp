@@ -47,6 +47,26 @@ std::optional<Pair> ranged(float quantity, float factor) {
   return Pair{factor, *mantissa};
 }
 
+// Sets the quantity and the multipliers it ranges to, or changes nothing and returns false
+// when the mantissa would leave the single range.
+bool set_ranged_frequency(CalcState& state, float hz) {
+  auto pair = ranged(hz, frequency_factor(hz));
+  if (!pair) return false;
+  state.frequency_hz = hz;
+  state.freq_multiplier_1 = pair->factor;
+  state.freq_multiplier_2 = pair->mantissa;
+  return true;
+}
+
+bool set_ranged_wavelength(CalcState& state, float metres) {
+  auto pair = ranged(metres, wavelength_factor(metres));
+  if (!pair) return false;
+  state.wavelength_m = metres;
+  state.wave_multiplier_1 = pair->factor;
+  state.wave_multiplier_2 = pair->mantissa;
+  return true;
+}
+
 std::optional<float> product(float a, float b) {
   return rounded(static_cast<double>(a) * b);
 }
@@ -132,12 +152,8 @@ bool recalculate_in_range(CalcState& state) {
   // The frequency from the wavelength, ranged.
   if (state.rescale_frequency && state.wavelength_m != 0) {
     auto hz = light_over(state.wavelength_m);
-    auto pair = hz ? ranged(*hz, frequency_factor(*hz)) : std::nullopt;
-    if (pair) {
-      state.frequency_hz = *hz;
+    if (hz && set_ranged_frequency(state, *hz)) {
       state.working_frequency_hz = *hz;
-      state.freq_multiplier_1 = pair->factor;
-      state.freq_multiplier_2 = pair->mantissa;
     } else {
       out_of_range();
     }
@@ -155,12 +171,8 @@ bool recalculate_in_range(CalcState& state) {
     }
     if (working_known && state.working_frequency_hz != 0) {
       auto metres = light_over(state.working_frequency_hz);
-      auto pair = metres ? ranged(*metres, wavelength_factor(*metres)) : std::nullopt;
-      if (pair) {
-        state.wavelength_m = *metres;
+      if (metres && set_ranged_wavelength(state, *metres)) {
         state.frequency_hz = state.working_frequency_hz;
-        state.wave_multiplier_1 = pair->factor;
-        state.wave_multiplier_2 = pair->mantissa;
       } else {
         out_of_range();
       }
@@ -177,19 +189,11 @@ bool recalculate_in_range(CalcState& state) {
 }
 
 bool range_frequency(CalcState& state) {
-  auto pair = ranged(state.frequency_hz, frequency_factor(state.frequency_hz));
-  if (!pair) return false;
-  state.freq_multiplier_1 = pair->factor;
-  state.freq_multiplier_2 = pair->mantissa;
-  return true;
+  return set_ranged_frequency(state, state.frequency_hz);
 }
 
 bool range_wavelength(CalcState& state) {
-  auto pair = ranged(state.wavelength_m, wavelength_factor(state.wavelength_m));
-  if (!pair) return false;
-  state.wave_multiplier_1 = pair->factor;
-  state.wave_multiplier_2 = pair->mantissa;
-  return true;
+  return set_ranged_wavelength(state, state.wavelength_m);
 }
 
 void reset_calculator(CalcState& state) {

@@ -49,7 +49,7 @@ fuzz:
 check-formats:
 	@$(CMAKE) -S . -B build-check -DCMAKE_BUILD_TYPE=Release -DDURVO_TESTS=ON >/dev/null
 	@$(CMAKE) --build build-check -j $(JOBS) --target check_formats
-	./build-check/tests/numbers/check_formats --all
+	./build-check/tests/console/numbers/check_formats --all
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

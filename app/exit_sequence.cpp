@@ -2,7 +2,8 @@
 // a second screen in four colours with its beeps and pauses. Reads no keys.
 #include <string_view>
 
-#include "app/program.h"
+#include "app/command_loop.h"
+#include "console/colours.h"
 
 namespace durvo {
 
@@ -29,16 +30,16 @@ void exit_sequence(Console& console) {
   console.beep();
 
   console.clear_screen();
-  console.set_colour(9, 0, 0);
+  console.set_colour(colour::light_blue, colour::black, colour::black);
   empty_lines(console, 2);
-  console.set_colour(14, 0, 0);
+  console.set_colour(colour::yellow, colour::black, colour::black);
   line(console, "   DURVO calculator, version 1.0");  // row 3
   line(console);
-  console.set_colour(9, 0, 0);
+  console.set_colour(colour::light_blue, colour::black, colour::black);
   line(console, "   Frequency, wavelength and transmission lines.");  // row 5
   console.pause(50000);
 
-  console.set_colour(12, 0, 0);
+  console.set_colour(colour::light_red, colour::black, colour::black);
   line(console);
   line(console, "   Nothing is saved: the next run starts afresh.");  // row 7
   line(console, "   Thank you for calculating with DURVO.");          // row 8
@@ -46,7 +47,7 @@ void exit_sequence(Console& console) {
   console.pause(50000);
   line(console);
 
-  console.set_colour(2, 0, 0);
+  console.set_colour(colour::green, colour::black, colour::black);
   empty_lines(console, 2);
   console.beep();
   empty_lines(console, 2);

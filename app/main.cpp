@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/calc_state.h"
-#include "app/program.h"
+#include "app/command_loop.h"
 #include "coax/catalogue.h"
 #include "console/console.h"
-#include "console/tty_terminal.h"
+#include "terminal/tty_terminal.h"
 
 #ifndef DURVO_VERSION
 #define DURVO_VERSION "1.0.0"

@@ -3,7 +3,7 @@
 // shows nothing. What the real terminal adds is its renderer's share.
 #include <benchmark/benchmark.h>
 
-#include "app/program.h"
+#include "app/command_loop.h"
 #include "calc/units.h"
 #include "screen/coax_panel.h"
 #include "screen/frame.h"
@@ -23,7 +23,7 @@ class EnterTerminal : public durvo::Terminal {
     }
   }
   void bell() override {}
-  void play(const durvo::TuneSchedule&) override {}
+  void play(const durvo::Tune&) override {}
 
  private:
   Clock::time_point now_{};

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "console/number_format.h"
-#include "console/numeric_input.h"
+#include "console/numbers/number_format.h"
+#include "console/numbers/number_syntax.h"
 
 namespace {
 

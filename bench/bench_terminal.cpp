@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "app/calc_state.h"
-#include "app/program.h"
+#include "app/command_loop.h"
 #include "coax/catalogue.h"
 #include "console/console.h"
-#include "console/renderer.h"
-#include "console/tty_terminal.h"
+#include "terminal/renderer.h"
+#include "terminal/tty_terminal.h"
 
 namespace durvo {
 namespace {
@@ -53,7 +53,7 @@ class RecordingTerminal : public Terminal {
     out.push_back(script_[next_++]);
   }
   void bell() override {}
-  void play(const TuneSchedule&) override {}
+  void play(const Tune&) override {}
 
   struct Frame {
     ScreenModel screen;

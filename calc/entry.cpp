@@ -2,7 +2,8 @@
 
 #include <string_view>
 
-#include "console/numeric_input.h"
+#include "console/colours.h"
+#include "console/console_numbers.h"
 
 namespace durvo {
 
@@ -22,7 +23,7 @@ void refuse(Console& console, std::string_view message) {
 
 void enter_frequency(CalcState& state, Console& console) {
   console.beep();
-  console.set_colour(9, 0, 0);
+  console.set_colour(colour::light_blue, colour::black, colour::black);
   if (state.freq_multiplier_1 == 0) {
     refuse(console, " PLEASE CHOOSE A MULTIPLIER FIRST.  e.g. F4-F7 ");
     return;
@@ -37,7 +38,7 @@ void enter_frequency(CalcState& state, Console& console) {
 
 void enter_wavelength(CalcState& state, Console& console) {
   console.beep();
-  console.set_colour(9, 0, 0);
+  console.set_colour(colour::light_blue, colour::black, colour::black);
   if (state.wave_multiplier_1 == 0) {
     refuse(console, " PLEASE CHOOSE A MULTIPLIER FIRST.  e.g. F8-F9 ");
     return;

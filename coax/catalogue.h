@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/numeric_input.h"
+#include "console/console_numbers.h"
 
 namespace durvo {
 

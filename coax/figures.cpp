@@ -23,12 +23,12 @@ float to_single(double value) {
   return static_cast<float>(value);
 }
 
-struct RangedLength {
+struct RangedFigure {
   float value;
   const char* unit;
 };
 
-RangedLength range_length(float metres) {
+RangedFigure range_length(float metres) {
   if (metres > 1000.0f) return {to_single(double(metres) / 1000.0), "kms"};
   if (metres < 1.0f) return {to_single(double(metres) * 1000.0), "mm"};
   return {metres, "metres"};
@@ -36,7 +36,7 @@ RangedLength range_length(float metres) {
 
 // The three upper bounds are compared in double, where 10^12 is exact (as a single it
 // would be 999999995904); the lowest is the single 1000.
-RangedLength range_capacitance(float pf) {
+RangedFigure range_capacitance(float pf) {
   struct Range {
     double above;
     const char* unit;
@@ -83,11 +83,11 @@ void compute_coax_figures(CalcState& state, const CoaxCatalogue& catalogue) {
   // From the length in metres, before it is ranged: always picofarads here.
   const float picofarads = to_single(double(state.pf_per_metre) * metres);
 
-  const RangedLength length = range_length(metres);
+  const RangedFigure length = range_length(metres);
   state.coax_length = length.value;
   state.coax_length_unit = length.unit;
 
-  const RangedLength capacitance = range_capacitance(picofarads);
+  const RangedFigure capacitance = range_capacitance(picofarads);
   state.total_capacitance = capacitance.value;
   state.capacitance_unit = capacitance.unit;
 

@@ -81,7 +81,7 @@ void Console::run_pending_handlers() {
 
 void Console::trap_key(TrapKey key, std::function<void()> handler) {
   Step step(*this);
-  Trap& trap = traps_[key == TrapKey::cursor_left ? 0 : 1];
+  Trap& trap = traps_[key == TrapKey::keypad_left ? 0 : 1];
   trap.armed = true;
   trap.handler = std::move(handler);
 }
@@ -104,9 +104,9 @@ void Console::locate(int row, int col) {
   screen_.locate(row, col);
 }
 
-void Console::set_colour(int fg, int bg, int border) {
+void Console::set_colour(int fg, int bg, int /*border*/) {
   Step step(*this);
-  screen_.set_colour(fg, bg, border);
+  screen_.set_colour(fg, bg);
 }
 
 void Console::print_text(std::string_view text, LineEnd end) {

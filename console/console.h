@@ -17,18 +17,7 @@
 
 namespace durvo {
 
-// Thrown to end the run from inside a console operation (Ctrl-C at a line input, a
-// malformed built-in item, the terminal gone). The top level catches it, restores the
-// terminal, shows `message` if any and exits with `status`.
-struct ProgramStop {
-  int status = 0;
-  std::string message;
-};
-
-// The exit status of a run broken with Ctrl-C at a line input.
-inline constexpr int break_status = 130;
-
-enum class TrapKey { cursor_left, cursor_right };
+enum class TrapKey { keypad_left, keypad_right };
 
 // The text a line input yields: leading blanks (spaces, tabs) skipped; a leading double
 // quote gives the text up to the next quote or the end, and after a closing quote only
@@ -63,6 +52,8 @@ class Console {
   void set_text_mode();
   void clear_screen();
   void locate(int row, int col);
+  // Palette numbers (console/colours.h). A terminal has no border: `border` is taken and
+  // changes nothing.
   void set_colour(int fg, int bg, int border);
   void print_text(std::string_view text, LineEnd end);
   // As print_text, but without the fit rule (for number pictures).

@@ -7,7 +7,7 @@ namespace durvo {
 void Console::play_tune(std::string_view music) {
   Step step(*this);
   flush();
-  terminal_.play(parse_music(music));
+  terminal_.play(parse_tune(music));
 }
 
 }  // namespace durvo

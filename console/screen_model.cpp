@@ -93,10 +93,9 @@ void ScreenModel::locate(int row, int col) {
   ++generation_;
 }
 
-void ScreenModel::set_colour(int fg, int bg, int border) {
+void ScreenModel::set_colour(int fg, int bg) {
   fg_ = fg & 15;
   bg_ = bg & 7;
-  border_ = border & 15;
 }
 
 void ScreenModel::print_text(std::string_view text, LineEnd end) {

@@ -39,14 +39,13 @@ class ScreenModel {
   bool wrap_pending() const { return wrap_pending_; }
   int fg() const { return fg_; }
   int bg() const { return bg_; }
-  int border() const { return border_; }
 
   // The console operations on the model.
   void clear_screen();
   // Rows outside 1..24 and columns outside 1..80 are taken as the nearest in range.
   void locate(int row, int col);
   // Foreground 0..15, background 0..7 (higher bits are dropped).
-  void set_colour(int fg, int bg, int border);
+  void set_colour(int fg, int bg);
   // The fit rule first: when the cursor is not in column 1 and the text is longer than the
   // columns left on the row, the line is ended before the text. Then as write_text.
   void print_text(std::string_view text, LineEnd end);
@@ -84,7 +83,6 @@ class ScreenModel {
   bool wrap_pending_ = false;
   int fg_ = 7;
   int bg_ = 0;
-  int border_ = 0;
   std::array<std::string, soft_keys> soft_key_texts_{};
   bool soft_key_line_on_ = false;
   unsigned long long generation_ = 0;

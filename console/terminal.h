@@ -1,8 +1,10 @@
 // The console's outside world: where frames go, where keys come from, the clock, the bell
-// and the tone output. The real terminal and the tests' scripted terminal both implement it.
+// and the tone output. The real terminal and the tests' scripted terminal both implement it;
+// the stop that ends a run from inside a console operation is defined beside it.
 #pragma once
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "console/keys.h"
@@ -10,6 +12,17 @@
 #include "console/tune.h"
 
 namespace durvo {
+
+// Thrown to end the run from inside a console operation (Ctrl-C at a line input, a
+// malformed built-in item, the terminal gone). The top level catches it, restores the
+// terminal, shows `message` if any and exits with `status`.
+struct ProgramStop {
+  int status = 0;
+  std::string message;
+};
+
+// The exit status of a run broken with Ctrl-C at a line input.
+inline constexpr int break_status = 130;
 
 class Terminal {
  public:
@@ -34,7 +47,7 @@ class Terminal {
 
   // Sounds the tune and returns when it has ended; returns at once where no sound
   // device can be opened.
-  virtual void play(const TuneSchedule& tune) = 0;
+  virtual void play(const Tune& tune) = 0;
 };
 
 }  // namespace durvo

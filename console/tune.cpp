@@ -1,7 +1,11 @@
+// The tune's parsing rules, and its tones rendered as samples.
 #include "console/tune.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <string>
 
@@ -63,8 +67,8 @@ void take(std::optional<int> value, int low, int high, int& setting) {
 
 }  // namespace
 
-TuneSchedule parse_music(std::string_view music) {
-  TuneSchedule tune;
+Tune parse_tune(std::string_view music) {
+  Tune tune;
   int tempo = start_tempo, octave = start_octave, length = start_length;
   MusicReader reader(music);
   while (!reader.done()) {
@@ -98,6 +102,67 @@ TuneSchedule parse_music(std::string_view music) {
     }
   }
   return tune;
+}
+
+namespace {
+
+constexpr double amplitude = 0.3 * 32767;
+constexpr double ramp_seconds = 0.005;  // fade in and out, so notes start and stop without a click
+constexpr std::size_t block_samples = 1024;
+
+// Collects samples and hands them on in whole blocks.
+class BlockWriter {
+ public:
+  explicit BlockWriter(const std::function<void(std::span<const std::int16_t>)>& sink)
+      : sink_(sink) {}
+  void put(std::int16_t sample) {
+    block_[used_++] = sample;
+    if (used_ == block_.size()) flush();
+  }
+  void flush() {
+    if (used_ != 0) sink_(std::span<const std::int16_t>(block_.data(), used_));
+    used_ = 0;
+  }
+
+ private:
+  const std::function<void(std::span<const std::int16_t>)>& sink_;
+  std::array<std::int16_t, block_samples> block_{};
+  std::size_t used_ = 0;
+};
+
+// The sample at which `micros` from the start of the tune falls; counted from the start so
+// that rounding never accumulates from note to note.
+long long sample_at(long long micros, int sample_rate) {
+  return (micros * sample_rate + 500000) / 1000000;
+}
+
+}  // namespace
+
+// A note sounds for its first seven eighths and is silent for the last, so repeated notes
+// stay apart; a rest is silence throughout.
+void render_tune(const Tune& tune, int sample_rate,
+                 const std::function<void(std::span<const std::int16_t>)>& sink) {
+  BlockWriter out(sink);
+  const long long ramp = std::llround(ramp_seconds * sample_rate);
+  long long start_micros = 0;
+  for (const Tone& tone : tune) {
+    const long long end_micros = start_micros + tone.duration.count();
+    const long long samples =
+        sample_at(end_micros, sample_rate) - sample_at(start_micros, sample_rate);
+    start_micros = end_micros;
+    const long long sounding = tone.frequency_hz > 0 ? samples - samples / 8 : 0;
+    const double step = 2 * std::numbers::pi * tone.frequency_hz / sample_rate;
+    for (long long i = 0; i < samples; ++i) {
+      double value = 0;
+      if (i < sounding) {
+        const long long edge = std::min(i, sounding - 1 - i);
+        const double gain = edge < ramp ? double(edge) / double(ramp) : 1.0;
+        value = amplitude * gain * std::sin(step * double(i));
+      }
+      out.put(static_cast<std::int16_t>(std::lround(value)));
+    }
+  }
+  out.flush();
 }
 
 }  // namespace durvo

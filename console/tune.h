@@ -1,9 +1,11 @@
-// Music text to a schedule of tones, and tones to samples. Owns the parsing rules of the
-// tune; knows nothing of sound devices.
+// Music text to a tune (a list of tones), and tones to samples. Owns the parsing rules
+// and the synthesis of the tune; knows nothing of sound devices.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -15,10 +17,17 @@ struct Tone {
   friend bool operator==(const Tone&, const Tone&) = default;
 };
 
-using TuneSchedule = std::vector<Tone>;
+using Tune = std::vector<Tone>;
 
 // Reads tempo "T", octave "o"/"O", length "L", rests "P", notes "A".."G" with "-" for flat;
 // blanks and anything else are ignored.
-TuneSchedule parse_music(std::string_view music);
+Tune parse_tune(std::string_view music);
+
+inline constexpr int tone_sample_rate = 44100;
+
+// Renders the tune as 16-bit mono samples at `sample_rate`, handing them to `sink` in
+// blocks, in order.
+void render_tune(const Tune& tune, int sample_rate,
+                 const std::function<void(std::span<const std::int16_t>)>& sink);
 
 }  // namespace durvo

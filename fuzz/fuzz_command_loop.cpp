@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program.h"
+#include "app/command_loop.h"
 #include "calc/units.h"
 
 namespace {
@@ -64,7 +64,7 @@ class FuzzTerminal : public durvo::Terminal {
     if (deadline > now_) now_ = deadline;
   }
   void bell() override {}
-  void play(const durvo::TuneSchedule&) override {}
+  void play(const durvo::Tune&) override {}
 
  private:
   static durvo::Key key_of(std::uint8_t b) {

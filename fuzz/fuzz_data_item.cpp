@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/numeric_input.h"
+#include "console/numbers/data_items.h"
 
 namespace {
 void check(bool ok) {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "console/number_format.h"
-#include "console/numeric_input.h"
+#include "console/numbers/number_format.h"
+#include "console/numbers/number_syntax.h"
 
 namespace {
 

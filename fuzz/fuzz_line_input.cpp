@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/key_decoder.h"
-#include "console/renderer.h"
-#include "tests/exits/terminal_bytes.h"
+#include "terminal/key_decoder.h"
+#include "terminal/renderer.h"
+#include "tests/support/terminal_bytes.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ class FuzzTerminal : public Terminal {
     for (int i = 0; i < 3 && at_ < keys_.size(); ++i) out.push_back(keys_[at_++]);
   }
   void bell() override { bell_ = true; }
-  void play(const TuneSchedule&) override {}
+  void play(const Tune&) override {}
 
  private:
   std::vector<Key> keys_;
@@ -95,8 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int k = 1; k <= 12; ++k) console.set_soft_key(k, words[k - 1]);
   console.show_soft_key_line(true);
   int traps = 0;
-  console.trap_key(TrapKey::cursor_left, [&] { ++traps; });
-  console.trap_key(TrapKey::cursor_right, [&] { ++traps; });
+  console.trap_key(TrapKey::keypad_left, [&] { ++traps; });
+  console.trap_key(TrapKey::keypad_right, [&] { ++traps; });
   try {
     for (int lines = 0; lines < 10000; ++lines) {
       console.locate(23, 43);

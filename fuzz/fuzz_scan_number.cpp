@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/numeric_input.h"
+#include "console/numbers/number_syntax.h"
 
 namespace {
 

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         s.new_line();
         break;
       case 5:
-        s.set_colour(a, b, 0);
+        s.set_colour(a, b);
         break;
       case 6:
         s.set_soft_key(a % 14, text);

@@ -4,16 +4,17 @@
 #include <string_view>
 
 #include "coax/figures.h"
-#include "console/number_format.h"
+#include "console/colours.h"
+#include "console/console_numbers.h"
 
 namespace durvo {
 
 namespace {
 
-constexpr int figure_colour = 12;  // light red
-constexpr int name_colour = 11;    // light cyan, also the two hints that change the length
-constexpr int spare_hint_colour = 7;
-constexpr int advisory_colour = 13;  // light magenta
+constexpr int figure_colour = colour::light_red;
+constexpr int name_colour = colour::light_cyan;  // also the two hints that change the length
+constexpr int spare_hint_colour = colour::light_grey;
+constexpr int advisory_colour = colour::light_magenta;
 
 constexpr double waveguide_threshold_hz = 2e9;
 constexpr long long advisory_pause = 1000000;

@@ -3,7 +3,8 @@
 #include <string_view>
 
 #include "calc/units.h"
-#include "console/number_format.h"
+#include "console/colours.h"
+#include "console/console_numbers.h"
 
 namespace durvo {
 
@@ -34,8 +35,8 @@ std::string_view label_of(const Label (&labels)[N], float factor) {
   return labels[N - 1].text;
 }
 
-constexpr int header_colour = 12;  // light red
-constexpr int value_colour = 14;   // yellow
+constexpr int header_colour = colour::light_red;
+constexpr int value_colour = colour::yellow;
 
 void text_at(Console& console, int row, int col, std::string_view text) {
   console.locate(row, col);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
+#include "app/command_loop.h"
 #include "tests/support/fake_terminal.h"
 #include "tests/support/screen_text.h"
 
@@ -30,7 +30,7 @@ class RecordingTerminal : public testing::FakeTerminal {
     FakeTerminal::bell();
     events.push_back({"beep", last_frame});
   }
-  void play(const TuneSchedule& tune) override {
+  void play(const Tune& tune) override {
     FakeTerminal::play(tune);
     events.push_back({"tune", last_frame});
   }
@@ -63,7 +63,7 @@ TEST(ExitSequence, TuneBeepsAndPausesInOrder) {
     ASSERT_EQ(names(terminal.events), expected);
     EXPECT_EQ(terminal.bells, 4);
     ASSERT_EQ(terminal.tunes.size(), 1u);
-    EXPECT_EQ(terminal.tunes[0], parse_music("T180 o2 P2 P8 L8 GGG L2 E-P24 P8 L8 FFF L2 D"));
+    EXPECT_EQ(terminal.tunes[0], parse_tune("T180 o2 P2 P8 L8 GGG L2 E-P24 P8 L8 FFF L2 D"));
 
     // While the tune plays: one line of text on row 10, alone on the screen.
     const ScreenModel& first = terminal.events[0].shown;
@@ -120,7 +120,7 @@ TEST(ExitSequence, KeysDuringItChangeNothingShown) {
   for (RecordingTerminal* t : {&quiet, &busy}) {
     Console console(*t);
     int traps = 0;
-    console.trap_key(TrapKey::cursor_left, [&] { ++traps; });
+    console.trap_key(TrapKey::keypad_left, [&] { ++traps; });
     if (t == &busy) {
       t->type("Freq\r").fn(1).key(Key::of(KeyKind::keypad_left), std::chrono::milliseconds(20));
     }

@@ -206,7 +206,7 @@ TEST_F(ConsoleTest, CtrlCWritesBreakAfterTheTypedTextAndStops) {
 TEST_F(ConsoleTest, TrapRunsOnceAtTheBoundaryAfterTheLineInput) {
   int runs = 0;
   std::string selection;
-  console.trap_key(TrapKey::cursor_left, [&] {
+  console.trap_key(TrapKey::keypad_left, [&] {
     ++runs;
     selection = "Decrease Coax Length";
   });
@@ -225,7 +225,7 @@ TEST_F(ConsoleTest, TrapRunsOnceAtTheBoundaryAfterTheLineInput) {
 
 TEST_F(ConsoleTest, TrapPressedBeforeARejectedLineWaitsForTheAcceptedOne) {
   int runs = 0;
-  trap(TrapKey::cursor_right, runs);
+  trap(TrapKey::keypad_right, runs);
   term.key(keypad_right, us{5}).type("a,b\r").key(keypad_right).type("c\r");
   EXPECT_EQ(console.read_line("", true), "c");
   EXPECT_EQ(runs, 0);
@@ -235,8 +235,8 @@ TEST_F(ConsoleTest, TrapPressedBeforeARejectedLineWaitsForTheAcceptedOne) {
 
 TEST_F(ConsoleTest, EveryConsoleOperationBeginsWithAStepBoundary) {
   int left = 0, right = 0;
-  trap(TrapKey::cursor_left, left);
-  trap(TrapKey::cursor_right, right);
+  trap(TrapKey::keypad_left, left);
+  trap(TrapKey::keypad_right, right);
   term.key(keypad_left).key(keypad_right).key(keypad_left);
   console.locate(3, 3);
   EXPECT_EQ(left, 1);
@@ -245,7 +245,7 @@ TEST_F(ConsoleTest, EveryConsoleOperationBeginsWithAStepBoundary) {
 
 TEST_F(ConsoleTest, AStepHoldsHandlersBackUntilItEnds) {
   int runs = 0;
-  trap(TrapKey::cursor_left, runs);
+  trap(TrapKey::keypad_left, runs);
   term.key(keypad_left, us{50});
   {
     Console::Step step(console);
@@ -283,7 +283,7 @@ TEST_F(ConsoleTest, PauseShowsTheScreenWithTheCursorHidden) {
 TEST_F(ConsoleTest, TrapDuringAPauseRunsAtTheNextCount) {
   long long ran_at = -1;
   int runs = 0;
-  console.trap_key(TrapKey::cursor_right, [&] {
+  console.trap_key(TrapKey::keypad_right, [&] {
     ++runs;
     ran_at = term.elapsed().count();
   });
@@ -297,7 +297,7 @@ TEST_F(ConsoleTest, TrapDuringAPauseRunsAtTheNextCount) {
 
 TEST_F(ConsoleTest, KeysTypedDuringAPauseReachTheNextLineInputInOrder) {
   int runs = 0;
-  trap(TrapKey::cursor_left, runs);
+  trap(TrapKey::keypad_left, runs);
   term.type("x", us{100}).key(keypad_left, us{100}).type("y", us{100}).enter(us{5000});
   console.pause(1000);
   EXPECT_EQ(runs, 1);

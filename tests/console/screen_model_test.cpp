@@ -126,7 +126,7 @@ TEST(ScreenModel, NewlineOnRow24ScrollsTheWindowAndLeavesTheSoftKeyLine) {
   s.show_soft_key_line(true);
   std::string keys = row(s, 25);
   mark_rows(s);
-  s.set_colour(14, 1, 0);
+  s.set_colour(14, 1);
   s.locate(24, 10);
   s.print_text("x", LineEnd::newline);
   for (int r = 1; r <= 22; ++r) EXPECT_EQ(row(s, r)[0], 'A' + r) << r;
@@ -157,7 +157,7 @@ TEST(ScreenModel, ClearScreenUsesTheBackgroundAndRedrawsRow25) {
   s.set_soft_key(1, "Freq\r");
   s.show_soft_key_line(true);
   s.print_text("some text", LineEnd::newline);
-  s.set_colour(14, 3, 0);
+  s.set_colour(14, 3);
   s.locate(12, 30);
   s.clear_screen();
   for (int r = 1; r <= 24; ++r) {
@@ -180,7 +180,7 @@ TEST(ScreenModel, ClearScreenUsesTheBackgroundAndRedrawsRow25) {
 TEST(ScreenModel, SoftKeyLineWithTheStartUpTexts) {
   ScreenModel s;
   for (int k = 1; k <= 12; ++k) s.set_soft_key(k, start_up_keys[k - 1]);
-  s.set_colour(12, 0, 0);
+  s.set_colour(12, 0);
   s.show_soft_key_line(true);
   const char* const labels[10] = {"Freq\u2190 ", "W/Lngt",      "Reset\u2190", "Hz\u2190   ",
                                   "Khz\u2190  ", "Mhz\u2190  ", "Ghz\u2190  ", "Metres",

@@ -1,4 +1,4 @@
-// The music text to its schedule of tones, and the schedule to samples.
+// The music text to its tones, and the tones to samples.
 #include "console/tune.h"
 
 #include <gtest/gtest.h>
@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <vector>
-
-#include "console/sound_device.h"
 
 namespace durvo {
 namespace {
@@ -18,7 +16,7 @@ using std::chrono::microseconds;
 constexpr double d = 293.665, e_flat = 311.127, f = 349.228, g = 391.995;
 
 TEST(ParseMusic, TheClosingTuneNoteByNote) {
-  const TuneSchedule tune = parse_music("T180 o2 P2 P8 L8 GGG L2 E-P24 P8 L8 FFF L2 D");
+  const Tune tune = parse_tune("T180 o2 P2 P8 L8 GGG L2 E-P24 P8 L8 FFF L2 D");
   // At 180 quarter notes a minute a whole note lasts 4/3 s.
   const microseconds half{666667}, eighth{166667}, twenty_fourth{55556};
   struct Expected {
@@ -40,7 +38,7 @@ TEST(ParseMusic, TheClosingTuneNoteByNote) {
 TEST(ParseMusic, ElementsAndWhatIsIgnored) {
   struct Case {
     const char* music;
-    TuneSchedule same_as;
+    Tune same_as;
   };
   const double a2 = 440, c2 = 261.6256, b1 = 246.9417, a3 = 880;
   const microseconds quarter120{500000}, eighth120{250000};
@@ -64,7 +62,7 @@ TEST(ParseMusic, ElementsAndWhatIsIgnored) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.music);
-    const TuneSchedule tune = parse_music(c.music);
+    const Tune tune = parse_tune(c.music);
     ASSERT_EQ(tune.size(), c.same_as.size());
     for (std::size_t i = 0; i < tune.size(); ++i) {
       EXPECT_NEAR(tune[i].frequency_hz, c.same_as[i].frequency_hz, 0.001);
@@ -73,7 +71,7 @@ TEST(ParseMusic, ElementsAndWhatIsIgnored) {
   }
 }
 
-std::vector<std::int16_t> render(const TuneSchedule& tune, int rate,
+std::vector<std::int16_t> render(const Tune& tune, int rate,
                                  std::vector<std::size_t>* blocks = nullptr) {
   std::vector<std::int16_t> samples;
   render_tune(tune, rate, [&](std::span<const std::int16_t> block) {
@@ -91,7 +89,7 @@ int rising_zero_crossings(const std::vector<std::int16_t>& s, std::size_t from, 
 
 TEST(RenderTune, NotesAtTheirPitchRestsSilentAndTheLengthsAddUp) {
   const int rate = 8000;
-  const TuneSchedule tune = {
+  const Tune tune = {
       {440, microseconds{500000}}, {0, microseconds{250000}}, {880, microseconds{250000}}};
   std::vector<std::size_t> blocks;
   const std::vector<std::int16_t> s = render(tune, rate, &blocks);
@@ -121,15 +119,9 @@ TEST(RenderTune, NotesAtTheirPitchRestsSilentAndTheLengthsAddUp) {
 
 TEST(RenderTune, RoundingOfShortNotesDoesNotAccumulate) {
   // Thirty notes of 1/3 ms at 44100 Hz: 14.7 samples each, 441 in all.
-  const TuneSchedule tune(30, Tone{1000, microseconds{333}});
+  const Tune tune(30, Tone{1000, microseconds{333}});
   EXPECT_EQ(render(tune, 44100).size(), 441u);
   EXPECT_TRUE(render({}, 44100).empty());
-}
-
-TEST(SoundDevice, PlayingSaysNothingOnStderr) {
-  ::testing::internal::CaptureStderr();
-  play_on_sound_device({{0, microseconds{1000}}});
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

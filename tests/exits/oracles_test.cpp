@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "tests/exits/terminal_bytes.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/terminal_bytes.h"
 
 namespace durvo::pty {
 namespace {

@@ -194,7 +194,7 @@ TEST(WaveguideAdvisory, ATrapDuringThePauseRunsThere) {
   testing::FakeTerminal terminal;
   Console console(terminal);
   int runs = 0;
-  console.trap_key(TrapKey::cursor_right, [&] { ++runs; });
+  console.trap_key(TrapKey::keypad_right, [&] { ++runs; });
   terminal.key(Key::of(KeyKind::keypad_right), std::chrono::milliseconds(300));
   show_waveguide_advisory(console);
   EXPECT_EQ(runs, 1);

@@ -31,7 +31,7 @@ class FakeTerminal : public Terminal {
   void present(const ScreenModel& screen, bool cursor_visible) override;
   void read_keys(Clock::time_point deadline, std::vector<Key>& out) override;
   void bell() override { ++bells; }
-  void play(const TuneSchedule& tune) override { tunes.push_back(tune); }
+  void play(const Tune& tune) override { tunes.push_back(tune); }
 
   // Virtual time since construction.
   Duration elapsed() const { return std::chrono::duration_cast<Duration>(now_ - start_); }
@@ -41,7 +41,7 @@ class FakeTerminal : public Terminal {
   int presents = 0;
   bool cursor_visible = false;
   ScreenModel last_frame;
-  std::vector<TuneSchedule> tunes;
+  std::vector<Tune> tunes;
   // Every wait the console made, as (virtual time at the start, deadline) in microseconds
   // since construction; a deadline of -1 waits for ever.
   std::vector<std::pair<long long, long long>> waits;

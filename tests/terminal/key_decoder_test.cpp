@@ -1,6 +1,6 @@
 // The key decoder: every sequence the terminals send, whole and split across reads, the
 // lone-ESC timeout, the kitty forms, the arrow fallback and bytes that are no key.
-#include "console/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 

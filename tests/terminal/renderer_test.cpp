@@ -1,14 +1,14 @@
 // The renderer: its frames, fed to a terminal emulator, make it show the model cell for
 // cell and colour for colour; unchanged cells cost nothing; the cursor, the bell, the size
 // notice and the restore bytes.
-#include "console/renderer.h"
+#include "terminal/renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "console/tty_terminal.h"
+#include "terminal/tty_terminal.h"
 #include "tests/support/vt_screen.h"
 
 namespace durvo {
@@ -48,22 +48,22 @@ bool is_frame(const std::string& bytes) {
 // A screen like the calculator's: a banner on blue, coloured rows, the soft-key line.
 ScreenModel sample_screen() {
   ScreenModel s;
-  s.set_colour(2, 0, 0);
+  s.set_colour(2, 0);
   s.clear_screen();
   s.set_soft_key(1, "Freq\r");
   s.set_soft_key(10, "Quit\r");
   s.show_soft_key_line(true);
   s.locate(1, 1);
-  s.set_colour(14, 1, 0);
+  s.set_colour(14, 1);
   s.print_text("  DURVO  frequency, wavelength and coax  ", LineEnd::stay);
   const int colours[] = {15, 12, 11, 9, 13, 7, 2, 14};
   for (int i = 0; i < 8; ++i) {
     s.locate(3 + i, 5 + i);
-    s.set_colour(colours[i], 0, 0);
+    s.set_colour(colours[i], 0);
     s.print_text("Colour " + std::to_string(colours[i]) + " text", LineEnd::stay);
   }
   s.locate(23, 1);
-  s.set_colour(2, 0, 0);
+  s.set_colour(2, 0);
   s.print_text("The Keyboard Selection is Mhz", LineEnd::stay);
   return s;
 }
@@ -85,7 +85,7 @@ TEST(Renderer, FramesMakeTheTerminalShowTheModel) {
   for (int frame = 0; frame < 60; ++frame) {
     for (int edit = 0; edit < 1 + frame % 7; ++edit) {
       s.locate(row(random), col(random));
-      s.set_colour(fg(random), bg(random), 0);
+      s.set_colour(fg(random), bg(random));
       int p = pick(random);
       if (p < 5) {
         s.put_char(odd[p]);
@@ -123,7 +123,7 @@ TEST(Renderer, MapsThePcPaletteToSgr) {
   }
   // As it reaches the terminal: yellow on blue is one SGR.
   ScreenModel s;
-  s.set_colour(14, 1, 0);
+  s.set_colour(14, 1);
   s.put_char(U'X');
   Renderer renderer;
   EXPECT_NE(renderer.render(s, false, {}).find("\x1b[93;44mX"), std::string::npos);
@@ -138,7 +138,7 @@ TEST(Renderer, SendsOnlyWhatChanged) {
   EXPECT_EQ(renderer.render(s, false, {}), "") << "nothing changed, nothing sent";
 
   s.locate(12, 40);
-  s.set_colour(12, 0, 0);
+  s.set_colour(12, 0);
   s.put_char(U'7');
   std::string one = renderer.render(s, false, {});
   term.feed(one);
@@ -149,7 +149,7 @@ TEST(Renderer, SendsOnlyWhatChanged) {
 
   // A changed word in a row whose colour stays: no colour sent at all.
   s.locate(23, 27);
-  s.set_colour(2, 0, 0);
+  s.set_colour(2, 0);
   s.print_text("Ghz", LineEnd::stay);
   std::string word = renderer.render(s, false, {});
   term.feed(word);

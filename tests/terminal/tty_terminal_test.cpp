@@ -1,7 +1,7 @@
 // The tty backend on a pseudo-terminal: the set-up and its undoing, the kitty query with
 // keys typed meanwhile, keys and frames through the pty, a resize, the terminal going
 // away, and the signal paths (a fatal signal, a suspend and resume) in a child process.
-#include "console/tty_terminal.h"
+#include "terminal/tty_terminal.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -152,7 +152,7 @@ TEST(TtyTerminal, FramesAndTheBellReachTheTerminal) {
   pty::VtScreen term(25, 80);
   term.feed(drain(pty.master));
   ScreenModel s;
-  s.set_colour(14, 1, 0);
+  s.set_colour(14, 1);
   s.print_text("Hello", LineEnd::stay);
   terminal.bell();
   terminal.present(s, true);

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/program.h"
-#include "console/tty_terminal.h"
+#include "app/command_loop.h"
+#include "terminal/tty_terminal.h"
 #include "tests/support/fake_terminal.h"
 #include "tests/support/pty_session.h"
 

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.h"
-#include "console/renderer.h"
 #include "console/terminal.h"
+#include "terminal/key_decoder.h"
+#include "terminal/renderer.h"
 
 namespace durvo {
 
@@ -81,7 +81,7 @@ class TtyTerminal : public Terminal {
   void present(const ScreenModel& screen, bool cursor_visible) override;
   void read_keys(Clock::time_point deadline, std::vector<Key>& out) override;
   void bell() override;
-  void play(const TuneSchedule& tune) override;
+  void play(const Tune& tune) override;
 
   // For the key diagnostic: `listener` sees every chunk of bytes read, before decoding.
   void set_byte_listener(std::function<void(std::string_view)> listener);

@@ -1,12 +1,12 @@
-// The number prompt and the two print operations against a scripted terminal: what is
-// accepted, the rows after a refused line, scrolling, function keys and traps.
+// The console's number operations against a scripted terminal: the number prompt (what is
+// accepted, the rows after a refused line, scrolling, function keys and traps), the two
+// print operations, and the item readers that stop the run.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/console.h"
-#include "console/number_format.h"
-#include "console/numeric_input.h"
+#include "console/console_numbers.h"
 #include "tests/support/fake_terminal.h"
 #include "tests/support/screen_text.h"
 
@@ -146,7 +146,7 @@ TEST_F(ReadNumberTest, FunctionKeysAreDeliveredAsTyped) {
 TEST_F(ReadNumberTest, TrapPressedMeanwhileRunsOnceRightAfterTheValueIsAccepted) {
   int runs = 0;
   int row_when_run = 0;
-  console.trap_key(TrapKey::cursor_left, [&] {
+  console.trap_key(TrapKey::keypad_left, [&] {
     ++runs;
     row_when_run = screen().cursor_row();
   });
@@ -211,6 +211,26 @@ TEST_F(ReadNumberTest, PictureIsWrittenWhereTheCursorStands) {
   print_picture(console, -0.125f, NumberPicture::parse("###.###"), LineEnd::newline);
   EXPECT_EQ(cols(screen(), 8, 30, 36), " -0.125");
   cursor_at(9, 1);
+}
+
+TEST(DataItemReaders, ABadItemEndsTheRunWithStatusOne) {
+  DataCursor cursor("7,abc");
+  EXPECT_EQ(read_data_number(cursor), 7.0f);
+  try {
+    read_data_number(cursor);
+    FAIL() << "no stop";
+  } catch (const ProgramStop& stop) {
+    EXPECT_EQ(stop.status, 1);
+    EXPECT_EQ(stop.message, "Syntax error");
+  }
+  EXPECT_EQ(read_data_text(cursor), "abc");
+  try {
+    read_data_text(cursor);
+    FAIL() << "no stop";
+  } catch (const ProgramStop& stop) {
+    EXPECT_EQ(stop.status, 1);
+    EXPECT_EQ(stop.message, "Out of DATA");
+  }
 }
 
 }  // namespace

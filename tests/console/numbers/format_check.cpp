@@ -1,10 +1,10 @@
-#include "tests/numbers/format_check.h"
+#include "tests/console/numbers/format_check.h"
 
 #include <bit>
 #include <cstdio>
 
-#include "console/number_format.h"
-#include "tests/numbers/format_reference.h"
+#include "console/numbers/number_format.h"
+#include "tests/console/numbers/format_reference.h"
 
 namespace durvo::reference {
 

@@ -1,4 +1,4 @@
-#include "tests/numbers/format_reference.h"
+#include "tests/console/numbers/format_reference.h"
 
 #include <array>
 #include <bit>

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/numbers/format_check.h"
+#include "tests/console/numbers/format_check.h"
 
 namespace {
 

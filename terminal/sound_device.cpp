@@ -1,9 +1,8 @@
-#include "console/sound_device.h"
+// The default sound device through ALSA, loaded when the tune plays.
+#include "terminal/sound_device.h"
 
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <numbers>
+#include <cstdint>
+#include <span>
 #include <type_traits>
 
 #ifdef DURVO_HAVE_ALSA
@@ -12,67 +11,6 @@
 #endif
 
 namespace durvo {
-
-namespace {
-
-constexpr double amplitude = 0.3 * 32767;
-constexpr double ramp_seconds = 0.005;  // fade in and out, so notes start and stop without a click
-constexpr std::size_t block_samples = 1024;
-
-// Collects samples and hands them on in whole blocks.
-class BlockWriter {
- public:
-  explicit BlockWriter(const std::function<void(std::span<const std::int16_t>)>& sink)
-      : sink_(sink) {}
-  void put(std::int16_t sample) {
-    block_[used_++] = sample;
-    if (used_ == block_.size()) flush();
-  }
-  void flush() {
-    if (used_ != 0) sink_(std::span<const std::int16_t>(block_.data(), used_));
-    used_ = 0;
-  }
-
- private:
-  const std::function<void(std::span<const std::int16_t>)>& sink_;
-  std::array<std::int16_t, block_samples> block_{};
-  std::size_t used_ = 0;
-};
-
-// The sample at which `micros` from the start of the tune falls; counted from the start so
-// that rounding never accumulates from note to note.
-long long sample_at(long long micros, int sample_rate) {
-  return (micros * sample_rate + 500000) / 1000000;
-}
-
-}  // namespace
-
-// A note sounds for its first seven eighths and is silent for the last, so repeated notes
-// stay apart; a rest is silence throughout.
-void render_tune(const TuneSchedule& tune, int sample_rate,
-                 const std::function<void(std::span<const std::int16_t>)>& sink) {
-  BlockWriter out(sink);
-  const long long ramp = std::llround(ramp_seconds * sample_rate);
-  long long start_micros = 0;
-  for (const Tone& tone : tune) {
-    const long long end_micros = start_micros + tone.duration.count();
-    const long long samples =
-        sample_at(end_micros, sample_rate) - sample_at(start_micros, sample_rate);
-    start_micros = end_micros;
-    const long long sounding = tone.frequency_hz > 0 ? samples - samples / 8 : 0;
-    const double step = 2 * std::numbers::pi * tone.frequency_hz / sample_rate;
-    for (long long i = 0; i < samples; ++i) {
-      double value = 0;
-      if (i < sounding) {
-        const long long edge = std::min(i, sounding - 1 - i);
-        const double gain = edge < ramp ? double(edge) / double(ramp) : 1.0;
-        value = amplitude * gain * std::sin(step * double(i));
-      }
-      out.put(static_cast<std::int16_t>(std::lround(value)));
-    }
-  }
-  out.flush();
-}
 
 #ifdef DURVO_HAVE_ALSA
 
@@ -121,7 +59,7 @@ struct Alsa {
 
 }  // namespace
 
-bool play_on_sound_device(const TuneSchedule& tune) {
+bool play_on_sound_device(const Tune& tune) {
   const Alsa* alsa = Alsa::load();
   if (alsa == nullptr) return false;
   alsa->set_error_handler(ignore_alsa_error);
@@ -154,7 +92,7 @@ bool play_on_sound_device(const TuneSchedule& tune) {
 
 #else
 
-bool play_on_sound_device(const TuneSchedule&) {
+bool play_on_sound_device(const Tune&) {
   return false;
 }
 

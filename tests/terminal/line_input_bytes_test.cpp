@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/key_decoder.h"
-#include "console/renderer.h"
-#include "tests/exits/terminal_bytes.h"
+#include "terminal/key_decoder.h"
+#include "terminal/renderer.h"
 #include "tests/support/fake_terminal.h"
+#include "tests/support/terminal_bytes.h"
 
 namespace durvo {
 namespace {
@@ -139,7 +139,7 @@ class PasteTerminal : public Terminal {
     decoder_.feed("\r", now_, out);
   }
   void bell() override { ++bells; }
-  void play(const TuneSchedule&) override {}
+  void play(const Tune&) override {}
   long long bells = 0;
 
  private:

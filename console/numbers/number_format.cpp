@@ -1,9 +1,8 @@
-#include "console/number_format.h"
+// The digit and rounding rules of the free form and the pictures.
+#include "console/numbers/number_format.h"
 
 #include <charconv>
 #include <cmath>
-
-#include "console/console.h"
 
 namespace durvo {
 
@@ -233,16 +232,6 @@ std::string format_picture(float value, const NumberPicture& picture) {
   for (int i = 0; i < F; ++i) out += e.at(B + i);
   append_exponent(out, e.places() - B);
   return out;
-}
-
-void print_number(Console& console, float value, LineEnd end) {
-  // print_text's fit rule is the rule for a free-form number: a text longer than the
-  // columns left moves to the next line unless it starts in column 1.
-  console.print_text(format_free(value), end);
-}
-
-void print_picture(Console& console, float value, const NumberPicture& picture, LineEnd end) {
-  console.write_text(format_picture(value, picture), end);
 }
 
 }  // namespace durvo

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <random>
 
-#include "tests/numbers/format_check.h"
-#include "tests/numbers/format_reference.h"
+#include "tests/console/numbers/format_check.h"
+#include "tests/console/numbers/format_reference.h"
 
 namespace durvo {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/tty_terminal.h"
+#include "terminal/tty_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,8 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "console/console.h"
-#include "console/sound_device.h"
+#include "terminal/sound_device.h"
 
 namespace durvo {
 
@@ -543,7 +542,7 @@ void TtyTerminal::bell() {
   bell_pending_ = true;
 }
 
-void TtyTerminal::play(const TuneSchedule& tune) {
+void TtyTerminal::play(const Tune& tune) {
   flush_bell();
   play_on_sound_device(tune);
 }

@@ -1,11 +1,11 @@
-#include "console/numeric_input.h"
+// The number syntax: decimal numbers with exponent and type mark, and "&H" / "&O" whole
+// numbers, read to the nearest single. Pure; never throws.
+#include "console/numbers/number_syntax.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
-
-#include "console/console.h"
 
 namespace durvo {
 
@@ -14,13 +14,9 @@ namespace {
 constexpr long long max_exponent = 32767;
 constexpr int max_significant = 18;
 
-// Blanks between items and around a number; a decimal number also ignores the carriage
-// return, wherever it stands in it.
-bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\n';
-}
+// A decimal number also ignores the carriage return, wherever it stands in it.
 bool is_decimal_blank(char c) {
-  return is_blank(c) || c == '\r';
+  return is_number_blank(c) || c == '\r';
 }
 
 int digit_value(char c) {
@@ -190,7 +186,7 @@ ScanResult scan_radix(std::string_view text, std::size_t i) {
 
   ScanResult r;
   bool mark_fits = take_type_mark(text, i, true, value);
-  while (i < n && is_blank(text[i])) ++i;
+  while (i < n && is_number_blank(text[i])) ++i;
   r.terminator = i;
   if (beyond_32_bits) {
     r.status = ScanStatus::overflow;
@@ -206,144 +202,9 @@ ScanResult scan_radix(std::string_view text, std::size_t i) {
 
 ScanResult scan_number(std::string_view text, std::size_t pos) {
   std::size_t i = pos < text.size() ? pos : text.size();
-  while (i < text.size() && is_blank(text[i])) ++i;
+  while (i < text.size() && is_number_blank(text[i])) ++i;
   if (i < text.size() && text[i] == '&') return scan_radix(text, i);
   return scan_decimal(text, i);
-}
-
-float read_number(Console& console, std::string_view prompt,
-                  const std::function<bool(float)>& fits) {
-  float value = 0;
-  {
-    // One console operation: no trap handler runs until the line is accepted.
-    Console::Step step(console);
-    for (;;) {
-      std::string line = console.read_raw_line(prompt, false);
-      ScanResult r = scan_number(line);
-      if (r.status == ScanStatus::good && r.terminator == line.size()) {
-        if (!fits || fits(r.value)) {
-          value = r.value;
-          break;
-        }
-        r.status = ScanStatus::overflow;
-      }
-      // Enter left the cursor on the row below the line; that row stays as it was.
-      if (r.status != ScanStatus::good) {
-        console.print_text("", LineEnd::newline);
-        console.print_text(message_of(r.status), LineEnd::stay);
-      }
-      console.print_text("", LineEnd::newline);
-      console.print_text("Redo from start", LineEnd::newline);
-    }
-  }
-  // A trap pressed while the line was read runs before the caller uses the value.
-  console.step_boundary();
-  return value;
-}
-
-// ---------------------------------------------------------------------------------------
-// Data items
-
-DataCursor::DataCursor(std::string_view text) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    lines_.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-}
-
-bool DataCursor::at_end() const {
-  return line_ >= lines_.size();
-}
-
-struct DataItemReader {
-  static DataItem read(DataCursor& cursor, ItemKind kind) {
-    DataItem item;
-    if (cursor.at_end()) {
-      item.status = DataStatus::out_of_data;
-      return item;
-    }
-    std::string_view line = cursor.lines_[cursor.line_];
-    std::size_t i = std::min(cursor.column_, line.size());
-    while (i < line.size() && is_blank(line[i])) ++i;
-
-    if (kind == ItemKind::number) {
-      ScanResult r = scan_number(line, i);
-      if (r.status != ScanStatus::good) {
-        item.status =
-            r.status == ScanStatus::overflow ? DataStatus::overflow : DataStatus::type_mismatch;
-        return item;
-      }
-      item.number = r.value;
-      i = r.terminator;
-    } else if (i < line.size() && line[i] == '"') {
-      std::size_t close = line.find('"', i + 1);
-      if (close == std::string_view::npos) {
-        item.text = line.substr(i + 1);
-        i = line.size();
-      } else {
-        item.text = line.substr(i + 1, close - i - 1);
-        for (i = close + 1; i < line.size() && is_blank(line[i]);) ++i;
-      }
-    } else {
-      std::size_t comma = line.find(',', i);
-      std::size_t end = comma == std::string_view::npos ? line.size() : comma;
-      std::size_t last = end;
-      while (last > i && line[last - 1] == ' ') --last;
-      item.text = line.substr(i, last - i);
-      i = end;
-    }
-
-    if (i < line.size() && line[i] != ',') {
-      item = DataItem{};
-      item.status = DataStatus::syntax_error;
-      return item;
-    }
-    if (i < line.size()) {
-      cursor.column_ = i + 1;
-    } else {
-      ++cursor.line_;
-      cursor.column_ = 0;
-    }
-    return item;
-  }
-};
-
-DataItem parse_data_item(DataCursor& cursor, ItemKind kind) {
-  return DataItemReader::read(cursor, kind);
-}
-
-namespace {
-DataItem good_or_stop(DataItem item) {
-  if (item.status != DataStatus::good) throw ProgramStop{1, std::string(message_of(item.status))};
-  return item;
-}
-}  // namespace
-
-float read_data_number(DataCursor& cursor) {
-  return good_or_stop(parse_data_item(cursor, ItemKind::number)).number;
-}
-
-std::string read_data_text(DataCursor& cursor) {
-  return good_or_stop(parse_data_item(cursor, ItemKind::text)).text;
-}
-
-std::string_view message_of(DataStatus status) {
-  switch (status) {
-    case DataStatus::good:
-      return "";
-    case DataStatus::syntax_error:
-      return "Syntax error";
-    case DataStatus::out_of_data:
-      return "Out of DATA";
-    case DataStatus::overflow:
-      return "Overflow";
-    case DataStatus::type_mismatch:
-      return "Type mismatch";
-  }
-  return "";
 }
 
 std::string_view message_of(ScanStatus status) {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "console/numeric_input.h"
+#include "console/numbers/number_syntax.h"
 
 namespace durvo {
 namespace {

@@ -1,7 +1,7 @@
 // Program control: the start-up order, the passes of the command loop, the dispatch table
 // and the two key-trap handlers. Every action it names lives in its own layer; this file
 // only decides when each one runs.
-#include "app/program.h"
+#include "app/command_loop.h"
 
 #include <string>
 #include <string_view>
@@ -9,7 +9,8 @@
 #include "calc/entry.h"
 #include "calc/units.h"
 #include "coax/figures.h"
-#include "console/numeric_input.h"
+#include "console/colours.h"
+#include "console/console_numbers.h"
 #include "screen/coax_panel.h"
 #include "screen/frame.h"
 #include "screen/freq_wave_panel.h"
@@ -115,11 +116,11 @@ void start_up(CalcState& state, CoaxCatalogue& catalogue, Console& console, std:
   load_column(cursor, catalogue, CoaxColumn::name);
   console.set_soft_key(11, "DOWN\r");
   console.set_soft_key(12, "UP\r");
-  console.trap_key(TrapKey::cursor_left, [&state] { decrease_coax_trap(state); });
-  console.trap_key(TrapKey::cursor_right, [&state] { increase_coax_trap(state); });
+  console.trap_key(TrapKey::keypad_left, [&state] { decrease_coax_trap(state); });
+  console.trap_key(TrapKey::keypad_right, [&state] { increase_coax_trap(state); });
   load_column(cursor, catalogue, CoaxColumn::dielectric);
   load_column(cursor, catalogue, CoaxColumn::pf_per_foot);
-  console.set_colour(2, 0, 0);
+  console.set_colour(colour::green, colour::black, colour::black);
   console.show_soft_key_line(true);
 }
 

@@ -1,4 +1,4 @@
-#include "console/renderer.h"
+#include "terminal/renderer.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The command loop driven by scripted keys: start-up, what each pass shows, the dispatch
 // order and the key traps. Each run ends when the script runs out at a command read.
-#include "app/program.h"
+#include "app/command_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ const std::string label = "            The Keyboard Selection is           ";
 // Keeps a copy of the screen as it stood when the tune began, for the closing sequence.
 class RecordingTerminal : public FakeTerminal {
  public:
-  void play(const TuneSchedule& tune) override {
+  void play(const Tune& tune) override {
     FakeTerminal::play(tune);
     if (console != nullptr) screen_at_tune = console->screen();
   }

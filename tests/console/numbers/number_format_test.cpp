@@ -1,6 +1,6 @@
 // Golden tables for the free form and the pictures, and the digit and rounding rules they
 // rest on.
-#include "console/number_format.h"
+#include "console/numbers/number_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,11 @@
 // Turns a single-precision value into the text the calculator shows: the free form and the
-// fixed-width pictures. Owns the digit and rounding rules; knows nothing of the screen
-// beyond the two print operations at the bottom.
+// fixed-width pictures. Owns the digit and rounding rules; knows nothing of the screen.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "console/screen_model.h"
-
 namespace durvo {
-
-class Console;
 
 // The decimal form of a value: sign, significant digits, and the power of ten of the last
 // digit. 12.5 is {' ', "125", -1}; 1200 is {' ', "12", 2}; zero is {' ', "0", 0}.
@@ -45,11 +40,5 @@ std::string format_free(float value);
 // the wider text. Infinities and NaN, which the calculator never makes, show as " Inf ",
 // "-Inf " and " NaN " in the free form and "% Inf", "%-Inf" and "% NaN" in a picture.
 std::string format_picture(float value, const NumberPicture& picture);
-
-// Writes format_free at the cursor; a text longer than the columns left on the row starts
-// on the next row, unless the cursor is in column 1.
-void print_number(Console& console, float value, LineEnd end);
-// Writes format_picture at the cursor, where it stands.
-void print_picture(Console& console, float value, const NumberPicture& picture, LineEnd end);
 
 }  // namespace durvo

@@ -3,8 +3,7 @@
 
 #include <string>
 
-#include "console/console.h"
-#include "console/numeric_input.h"
+#include "console/numbers/data_items.h"
 
 namespace durvo {
 namespace {
@@ -88,26 +87,6 @@ TEST(DataItem, RefusedItemLeavesTheCursorInPlace) {
   EXPECT_EQ(parse_data_item(cursor, ItemKind::number).status, DataStatus::syntax_error);
   EXPECT_EQ(parse_data_item(cursor, ItemKind::text).text, "x");
   EXPECT_EQ(parse_data_item(cursor, ItemKind::number).number, 3.0f);
-}
-
-TEST(DataItem, StoppingReadersEndTheRunWithStatusOne) {
-  DataCursor cursor("7,abc");
-  EXPECT_EQ(read_data_number(cursor), 7.0f);
-  try {
-    read_data_number(cursor);
-    FAIL() << "no stop";
-  } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.status, 1);
-    EXPECT_EQ(stop.message, "Syntax error");
-  }
-  EXPECT_EQ(read_data_text(cursor), "abc");
-  try {
-    read_data_text(cursor);
-    FAIL() << "no stop";
-  } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.status, 1);
-    EXPECT_EQ(stop.message, "Out of DATA");
-  }
 }
 
 }  // namespace

@@ -1,0 +1,65 @@
+// The console's number operations: printing through the formatter, the number prompt, and
+// the built-in item readers that stop the run on a bad item.
+#include "console/console_numbers.h"
+
+#include "console/console.h"
+
+namespace durvo {
+
+void print_number(Console& console, float value, LineEnd end) {
+  // print_text's fit rule is the rule for a free-form number: a text longer than the
+  // columns left moves to the next line unless it starts in column 1.
+  console.print_text(format_free(value), end);
+}
+
+void print_picture(Console& console, float value, const NumberPicture& picture, LineEnd end) {
+  console.write_text(format_picture(value, picture), end);
+}
+
+float read_number(Console& console, std::string_view prompt,
+                  const std::function<bool(float)>& fits) {
+  float value = 0;
+  {
+    // One console operation: no trap handler runs until the line is accepted.
+    Console::Step step(console);
+    for (;;) {
+      std::string line = console.read_raw_line(prompt, false);
+      ScanResult r = scan_number(line);
+      if (r.status == ScanStatus::good && r.terminator == line.size()) {
+        if (!fits || fits(r.value)) {
+          value = r.value;
+          break;
+        }
+        r.status = ScanStatus::overflow;
+      }
+      // Enter left the cursor on the row below the line; that row stays as it was.
+      if (r.status != ScanStatus::good) {
+        console.print_text("", LineEnd::newline);
+        console.print_text(message_of(r.status), LineEnd::stay);
+      }
+      console.print_text("", LineEnd::newline);
+      console.print_text("Redo from start", LineEnd::newline);
+    }
+  }
+  // A trap pressed while the line was read runs before the caller uses the value.
+  console.step_boundary();
+  return value;
+}
+
+namespace {
+DataItem good_or_stop(DataItem item) {
+  if (item.status != DataStatus::good) throw ProgramStop{1, std::string(message_of(item.status))};
+  return item;
+}
+}  // namespace
+
+float read_data_number(DataCursor& cursor) {
+  return good_or_stop(parse_data_item(cursor, ItemKind::number)).number;
+}
+
+std::string read_data_text(DataCursor& cursor) {
+  return good_or_stop(parse_data_item(cursor, ItemKind::text)).text;
+}
+
+
+}  // namespace durvo

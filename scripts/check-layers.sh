@@ -1,0 +1,60 @@
+#!/bin/sh
+# The layer rule, checked from the sources: each folder may include the headers of the
+# folders listed for it below and of no other. The build enforces the same through each
+# library's include root; this check also names the file and line, and runs without a build.
+# Usage: scripts/check-layers.sh [ROOT]   (ROOT: the source tree, by default this one)
+set -eu
+root=${1:-$(dirname "$0")/..}
+failed=0
+
+# check_file FILE ALLOWED...: every #include "..." in FILE must name a header under one of
+# the ALLOWED folders, or be one of the ALLOWED files.
+check_file() {
+  file=$1
+  shift
+  awk -v allowed="$*" -v name="${file#"$root"/}" '
+    BEGIN { n = split(allowed, ok, " ") }
+    /^[ \t]*#[ \t]*include[ \t]*"/ {
+      split($0, part, "\"")
+      path = part[2]
+      fine = 0
+      for (i = 1; i <= n; i++) {
+        if (path == ok[i] || index(path, ok[i] "/") == 1) fine = 1
+      }
+      if (!fine) {
+        printf "%s:%d: includes \"%s\", which its layer may not\n", name, FNR, path
+        bad = 1
+      }
+    }
+    END { exit bad }' "$file" || failed=1
+}
+
+# check FOLDER ALLOWED...: check_file for each of FOLDER's own files (not its subfolders').
+check() {
+  folder=$1
+  shift
+  for file in "$root/$folder"/*.h "$root/$folder"/*.cpp; do
+    if [ -e "$file" ]; then check_file "$file" "$@"; fi
+  done
+}
+
+# From the bottom up. app/calc_state.h is the one header of app/ that the layers between
+# the console and the program may include.
+check console/numbers console/numbers
+check console console
+check terminal terminal console
+check calc calc console app/calc_state.h
+check coax coax calc console app/calc_state.h
+check screen screen coax calc console app/calc_state.h
+# main.cpp alone, the thin layer over the system, also sets up the real terminal.
+for file in "$root"/app/*.h "$root"/app/*.cpp; do
+  case $file in
+    */main.cpp) check_file "$file" app screen coax calc console terminal ;;
+    *) check_file "$file" app screen coax calc console ;;
+  esac
+done
+
+if [ "$failed" != 0 ]; then
+  echo "check-layers: an include crosses the layer order (see HACKING.md)" >&2
+  exit 1
+fi

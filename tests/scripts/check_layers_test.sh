@@ -1,0 +1,42 @@
+#!/bin/sh
+# The layer check on copies of the tree: clean, it passes; an include planted across the
+# layer order, it fails and names the file and line; the includes the rule allows pass.
+set -eu
+src=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# expect WHAT PASS|FAIL [FILE LINE]: copies the tree, appends LINE to FILE, runs the check.
+expect() {
+  what=$1 want=$2
+  rm -rf "$work/tree"
+  mkdir -p "$work/tree"
+  (cd "$src" && cp -R console terminal calc coax screen app "$work/tree/")
+  if [ $# -ge 4 ]; then printf '%s\n' "$4" >>"$work/tree/$3"; fi
+  if "$src/scripts/check-layers.sh" "$work/tree" >"$work/out" 2>&1; then got=PASS; else got=FAIL; fi
+  if [ "$got" != "$want" ]; then
+    echo "FAIL: $what: wanted $want, got $got"
+    cat "$work/out"
+    failures=$((failures + 1))
+  elif [ "$want" = FAIL ] && ! grep -q "^$3:[0-9]*: includes" "$work/out"; then
+    echo "FAIL: $what: the message does not name $3 and its line"
+    cat "$work/out"
+    failures=$((failures + 1))
+  else
+    echo "ok: $what"
+  fi
+}
+
+expect "the tree as it is" PASS
+expect "calc includes a panel" FAIL calc/units.cpp '#include "screen/frame.h"'
+expect "the numbers include the console" FAIL console/numbers/number_syntax.h '#include "console/console.h"'
+expect "the console includes the tty" FAIL console/console.cpp '#include "terminal/tty_terminal.h"'
+expect "a panel includes the command loop" FAIL screen/frame.h '#include "app/command_loop.h"'
+expect "the command loop includes the tty" FAIL app/command_loop.cpp '#include "terminal/renderer.h"'
+expect "the terminal includes the calculator" FAIL terminal/renderer.cpp '#include "calc/units.h"'
+expect "a panel includes the state" PASS screen/frame.cpp '#include "app/calc_state.h"'
+expect "the coax figures include the console's numbers" PASS coax/figures.cpp '#include "console/numbers/number_format.h"'
+expect "main sets up the tty" PASS app/main.cpp '#include "terminal/renderer.h"'
+
+[ "$failures" = 0 ]

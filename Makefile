@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 CMAKE ?= cmake
 
-.PHONY: all build run test bench install fuzz check-formats format format-check clean
+.PHONY: all build run test bench install fuzz check-formats format format-check tidy clean
 
 all: build
 
@@ -57,6 +57,16 @@ format:
 format-check:
 	@scripts/deps.sh format
 	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
+
+# clang-tidy (the checks in .clang-tidy) over the program's sources, in parallel, with the
+# compile commands the CMake build exports. Any finding fails.
+tidy:
+	@scripts/deps.sh tidy
+	@$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DDURVO_TESTS=OFF >/dev/null
+	@git ls-files -- app calc coax console screen terminal | grep '\.cpp$$' | \
+		xargs -P $(JOBS) -n 2 clang-tidy -p build --quiet 2>build/tidy.log || \
+		{ grep -v ' generated\.$$' build/tidy.log >&2; echo "tidy: findings above" >&2; exit 1; }
+	@echo "tidy: clean"
 
 clean:
 	rm -rf build build-test build-bench build-fuzz build-check

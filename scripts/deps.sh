@@ -1,7 +1,7 @@
 #!/bin/sh
 # Checks that the Debian packages a make target needs are installed. As root it installs
 # the missing ones with apt-get; otherwise it prints the one line to run and fails.
-# Usage: scripts/deps.sh test|bench|fuzz|format
+# Usage: scripts/deps.sh test|bench|fuzz|format|tidy
 set -eu
 
 case "${1:-test}" in
@@ -9,7 +9,8 @@ case "${1:-test}" in
   bench) pkgs="cmake make g++ libbenchmark-dev libvterm-dev libasound2-dev less vim-nox" ;;
   fuzz) pkgs="cmake make clang libclang-rt-14-dev libasound2-dev" ;;
   format) pkgs="clang-format" ;;
-  *) echo "usage: $0 test|bench|fuzz|format" >&2; exit 2 ;;
+  tidy) pkgs="cmake clang-tidy" ;;
+  *) echo "usage: $0 test|bench|fuzz|format|tidy" >&2; exit 2 ;;
 esac
 
 missing=""

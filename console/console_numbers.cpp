@@ -61,5 +61,4 @@ std::string read_data_text(DataCursor& cursor) {
   return good_or_stop(parse_data_item(cursor, ItemKind::text)).text;
 }
 
-
 }  // namespace durvo

@@ -51,12 +51,15 @@ check-formats:
 	@$(CMAKE) --build build-check -j $(JOBS) --target check_formats
 	./build-check/tests/console/numbers/check_formats --all
 
+# The C++ by clang-format (.clang-format), the CMake files by cmake-format (.cmake-format.py).
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+	cmake-format -i $$(git ls-files '*CMakeLists.txt' '*.cmake')
 
 format-check:
 	@scripts/deps.sh format
 	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
+	cmake-format --check $$(git ls-files '*CMakeLists.txt' '*.cmake')
 
 # clang-tidy (the checks in .clang-tidy) over the program's sources, in parallel, with the
 # compile commands the CMake build exports. Any finding fails.

@@ -8,7 +8,7 @@ case "${1:-test}" in
   test) pkgs="cmake make g++ libgtest-dev libgmock-dev libvterm-dev libasound2-dev tmux" ;;
   bench) pkgs="cmake make g++ libbenchmark-dev libvterm-dev libasound2-dev less vim-nox" ;;
   fuzz) pkgs="cmake make clang libclang-rt-14-dev libasound2-dev" ;;
-  format) pkgs="clang-format" ;;
+  format) pkgs="clang-format cmake-format" ;;
   tidy) pkgs="cmake clang-tidy" ;;
   *) echo "usage: $0 test|bench|fuzz|format|tidy" >&2; exit 2 ;;
 esac

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "calc/command_words.h"
 #include "calc/entry.h"
 #include "calc/units.h"
 #include "coax/figures.h"
@@ -37,54 +38,35 @@ constexpr TrapPhrase trap_phrases[] = {
     {decrease_phrase, shorten_coax},
 };
 
-// A command word and its action. `ends_pass` false means the later rows are still tested
-// after this one matched (the unit words only store a factor; what follows them decides).
-struct Command {
-  std::string_view word;
-  void (*run)(CalcState&, Console&, std::string_view word);
-  bool ends_pass;
-};
-
-void run_enter_frequency(CalcState& s, Console& c, std::string_view) {
-  enter_frequency(s, c);
-}
-void run_enter_wavelength(CalcState& s, Console& c, std::string_view) {
-  enter_wavelength(s, c);
-}
-void run_reset(CalcState& s, Console&, std::string_view) {
-  reset_calculator(s);
-}
-void run_unit(CalcState& s, Console&, std::string_view word) {
-  apply_unit_command(s, word);
-}
-void run_previous_coax(CalcState& s, Console&, std::string_view) {
-  select_previous_coax(s);
-}
-void run_next_coax(CalcState& s, Console&, std::string_view) {
-  select_next_coax(s);
-}
-
-// The word list, in the order the dispatch tests it. A line that matches a row whose pass
-// does not end there, or no row at all, goes on to check_multiplier_change.
-constexpr Command commands[] = {
-    {"Freq", run_enter_frequency, true},
-    {"W/Lngth", run_enter_wavelength, true},
-    {"Reset", run_reset, true},
-    {"Hz", run_unit, false},
-    {"Khz", run_unit, false},
-    {"Mhz", run_unit, false},
-    {"Ghz", run_unit, false},
-    {"Metres", run_unit, false},
-    {"MilliM", run_unit, false},
-    {"DOWN", run_previous_coax, true},
-    {"UP", run_next_coax, true},
-};
-
 bool in_word_list(std::string_view line) {
-  for (const Command& c : commands) {
+  for (const CommandWord& c : command_words) {
     if (c.word == line) return true;
   }
   return false;
+}
+
+void run_command(const CommandWord& command, CalcState& state, Console& console) {
+  switch (command.action) {
+    case CommandAction::enter_frequency:
+      enter_frequency(state, console);
+      break;
+    case CommandAction::enter_wavelength:
+      enter_wavelength(state, console);
+      break;
+    case CommandAction::reset:
+      reset_calculator(state);
+      break;
+    case CommandAction::frequency_unit:
+    case CommandAction::wavelength_unit:
+      apply_unit_command(state, command.word);
+      break;
+    case CommandAction::previous_coax:
+      select_previous_coax(state);
+      break;
+    case CommandAction::next_coax:
+      select_next_coax(state);
+      break;
+  }
 }
 
 void apply_trap_phrase(CalcState& state) {
@@ -149,10 +131,12 @@ Flow dispatch_command(CalcState& state, Console& console) {
   // The word-list and "Quit" tests read the copy; the tests of the actions read the line
   // itself.
   if (in_word_list(state.selection)) {
-    for (const Command& c : commands) {
+    // A line that matches a row whose pass does not end there goes on to
+    // check_multiplier_change, as does a line that matches none.
+    for (const CommandWord& c : command_words) {
       if (state.keyboard_selection != c.word) continue;
-      c.run(state, console, c.word);
-      if (c.ends_pass) return Flow::next_pass;
+      run_command(c, state, console);
+      if (ends_pass(c.action)) return Flow::next_pass;
     }
   } else if (state.selection == quit_word) {
     exit_sequence(console);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <optional>
 
+#include "calc/command_words.h"
+
 namespace durvo {
 
 namespace {
@@ -83,21 +85,10 @@ bool store_single(double x, float& out) {
 }
 
 void apply_unit_command(CalcState& state, std::string_view word) {
-  struct UnitWord {
-    std::string_view word;
-    float CalcState::*field;
-    float factor;
-  };
-  static constexpr UnitWord words[] = {
-      {"Hz", &CalcState::freq_multiplier_1, unit::hz},
-      {"Khz", &CalcState::freq_multiplier_1, unit::khz},
-      {"Mhz", &CalcState::freq_multiplier_1, unit::mhz},
-      {"Ghz", &CalcState::freq_multiplier_1, unit::ghz},
-      {"Metres", &CalcState::wave_multiplier_1, unit::m},
-      {"MilliM", &CalcState::wave_multiplier_1, unit::mm},
-  };
-  for (const auto& w : words) {
-    if (w.word == word) state.*w.field = w.factor;
+  for (const CommandWord& w : command_words) {
+    if (w.word != word) continue;
+    if (w.action == CommandAction::frequency_unit) state.freq_multiplier_1 = w.factor;
+    if (w.action == CommandAction::wavelength_unit) state.wave_multiplier_1 = w.factor;
   }
 }
 

@@ -30,7 +30,7 @@ inline constexpr float nm = 1e-9f;   // 9.999999717180685e-10
 // `x` would round to an infinity (or is not a number).
 bool store_single(double x, float& out);
 
-// Stores the unit factor of a unit word ("Hz", "Khz", "Mhz", "Ghz", "Metres", "MilliM");
+// Stores the unit factor of a unit word (the unit rows of command_words: "Hz" to "MilliM");
 // any other word changes nothing.
 void apply_unit_command(CalcState& state, std::string_view word);
 

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
+#include "calc/command_words.h"
 #include "console/console.h"
 
 namespace durvo {
@@ -113,6 +115,18 @@ TEST(CoaxCatalogue, FunctionKeyWordsStandBetweenTheNumbersAndTheNames) {
   const std::array<std::string, soft_key_word_count> words = {
       "Freq", "W/Lngth", "Reset", "Hz", "Khz", "Mhz", "Ghz", "Metres", "MilliM", "Quit"};
   EXPECT_EQ(load_built_in().soft_key_words, words);
+}
+
+// A function key sends its word as a line: each of them but "Quit" (tested after the word
+// list) must be a word the dispatch knows.
+TEST(CoaxCatalogue, FunctionKeyWordsAreCommandWords) {
+  const auto words = load_built_in().soft_key_words;
+  for (std::size_t k = 0; k + 1 < words.size(); ++k) {
+    SCOPED_TRACE(words[k]);
+    EXPECT_TRUE(std::any_of(std::begin(command_words), std::end(command_words),
+                            [&](const CommandWord& c) { return c.word == words[k]; }));
+  }
+  EXPECT_EQ(words.back(), "Quit");
 }
 
 // Rows where a slip in typing is easy to make and hard to see on the screen.

@@ -1,6 +1,5 @@
 #include "calc/units.h"
 
-#include <cmath>
 #include <optional>
 
 #include "calc/command_words.h"
@@ -8,10 +7,6 @@
 namespace durvo {
 
 namespace {
-
-// The smallest magnitude that rounds to an infinity in single precision: halfway between
-// the largest single and 2^128, where the tie goes to the even neighbour, 2^128.
-constexpr double single_overflow = 0x1.ffffffp+127;
 
 struct Pair {
   float factor;
@@ -77,12 +72,6 @@ std::optional<float> light_over(float divisor) {
 }
 
 }  // namespace
-
-bool store_single(double x, float& out) {
-  if (!(std::fabs(x) < single_overflow)) return false;
-  out = static_cast<float>(x);
-  return true;
-}
 
 void apply_unit_command(CalcState& state, std::string_view word) {
   for (const CommandWord& w : command_words) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/calc_state.h"
+#include "console/numbers/single_range.h"
 
 namespace durvo {
 
@@ -25,10 +26,6 @@ inline constexpr float mm = 0.001f;  // 0.0010000000474974513
 inline constexpr float um = 1e-6f;   // 9.999999974752427e-07
 inline constexpr float nm = 1e-9f;   // 9.999999717180685e-10
 }  // namespace unit
-
-// Rounds `x` to single and stores it in `out`. Returns false, leaving `out` alone, when
-// `x` would round to an infinity (or is not a number).
-bool store_single(double x, float& out);
 
 // Stores the unit factor of a unit word (the unit rows of command_words: "Hz" to "MilliM");
 // any other word changes nothing.

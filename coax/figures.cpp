@@ -1,7 +1,6 @@
 #include "coax/figures.h"
 
-#include <cmath>
-#include <limits>
+#include "console/numbers/single_range.h"
 
 namespace durvo {
 
@@ -12,25 +11,14 @@ constexpr float mm_per_inch = 25.4f;
 constexpr float coax_step = 0.125f;
 constexpr int last_row = coax_rows - 1;
 
-// A product or quotient formed in double, stored as a single. A result beyond the single
-// range is held as the largest single of its sign, so no figure is ever an infinity; a NaN
-// (only from an input that already was one) is held as 0.
-float to_single(double value) {
-  constexpr double largest = std::numeric_limits<float>::max();
-  if (std::isnan(value)) return 0;
-  if (value > largest) return std::numeric_limits<float>::max();
-  if (value < -largest) return -std::numeric_limits<float>::max();
-  return static_cast<float>(value);
-}
-
 struct RangedFigure {
   float value;
   const char* unit;
 };
 
 RangedFigure range_length(float metres) {
-  if (metres > 1000.0f) return {to_single(double(metres) / 1000.0), "kms"};
-  if (metres < 1.0f) return {to_single(double(metres) * 1000.0), "mm"};
+  if (metres > 1000.0f) return {saturate_to_single(double(metres) / 1000.0), "kms"};
+  if (metres < 1.0f) return {saturate_to_single(double(metres) * 1000.0), "mm"};
   return {metres, "metres"};
 }
 
@@ -43,9 +31,9 @@ RangedFigure range_capacitance(float pf) {
   };
   static constexpr Range ranges[] = {{1e12, "F"}, {1e9, "mF"}, {1e6, "uF"}};
   for (const Range& range : ranges) {
-    if (double(pf) > range.above) return {to_single(double(pf) / range.above), range.unit};
+    if (double(pf) > range.above) return {saturate_to_single(double(pf) / range.above), range.unit};
   }
-  if (pf > 1000.0f) return {to_single(double(pf) / 1000.0), "nF"};
+  if (pf > 1000.0f) return {saturate_to_single(double(pf) / 1000.0), "nF"};
   return {pf, "pF"};
 }
 
@@ -75,13 +63,13 @@ void shorten_coax(CalcState& state) {
 void compute_coax_figures(CalcState& state, const CoaxCatalogue& catalogue) {
   const CoaxEntry& entry = catalogue.row(state.coax_index);
 
-  state.pf_per_metre = to_single(double(entry.coax_pf_per_foot) * feet_per_metre);
+  state.pf_per_metre = saturate_to_single(double(entry.coax_pf_per_foot) * feet_per_metre);
 
-  const float metres =
-      to_single(double(entry.coax_velocity_factor) * state.wavelength_m * state.coax_wavelengths);
+  const float metres = saturate_to_single(double(entry.coax_velocity_factor) * state.wavelength_m *
+                                          state.coax_wavelengths);
 
   // From the length in metres, before it is ranged: always picofarads here.
-  const float picofarads = to_single(double(state.pf_per_metre) * metres);
+  const float picofarads = saturate_to_single(double(state.pf_per_metre) * metres);
 
   const RangedFigure length = range_length(metres);
   state.coax_length = length.value;
@@ -91,7 +79,7 @@ void compute_coax_figures(CalcState& state, const CoaxCatalogue& catalogue) {
   state.total_capacitance = capacitance.value;
   state.capacitance_unit = capacitance.unit;
 
-  state.od_mm = to_single(double(entry.coax_od_inches) * mm_per_inch);
+  state.od_mm = saturate_to_single(double(entry.coax_od_inches) * mm_per_inch);
 }
 
 }  // namespace durvo

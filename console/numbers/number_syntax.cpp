@@ -3,9 +3,9 @@
 #include "console/numbers/number_syntax.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
-#include <limits>
+
+#include "console/numbers/single_range.h"
 
 namespace durvo {
 
@@ -44,29 +44,6 @@ bool take_type_mark(std::string_view text, std::size_t& i, bool whole, long long
     default:
       return true;
   }
-}
-
-// The nearest single to mantissa x 10^exponent (mantissa of at most 18 digits, not 0),
-// through the nearest double. False when it rounds beyond the largest single.
-bool to_single(std::uint64_t mantissa, long long exponent, int digits, float& out) {
-  long long places = digits + exponent;  // 10^(places-1) <= value < 10^places
-  if (places > 39) return false;         // at least 1E+39
-  if (places < -46) {                    // below 1E-46: nearer 0 than the least single
-    out = 0;
-    return true;
-  }
-  char buf[48] = {};
-  char* end = std::to_chars(buf, buf + 20, mantissa).ptr;  // at most 18 digits
-  *end = 'e';
-  end = std::to_chars(end + 1, buf + sizeof buf, exponent).ptr;
-  double d = 0;
-  std::from_chars(buf, end, d);
-  // Halfway between the largest single and 2^128 and beyond rounds to infinity.
-  constexpr double overflow_bound = 0x1.ffffffp+127;
-  if (d >= overflow_bound) return false;
-  constexpr double largest = std::numeric_limits<float>::max();
-  out = d > largest ? std::numeric_limits<float>::max() : static_cast<float>(d);
-  return true;
 }
 
 ScanResult scan_decimal(std::string_view text, std::size_t i) {
@@ -134,7 +111,8 @@ ScanResult scan_decimal(std::string_view text, std::size_t i) {
 
   ScanResult r;
   float magnitude = 0;
-  bool fits = mantissa == 0 || to_single(mantissa, exponent + shift, significant, magnitude);
+  bool fits =
+      mantissa == 0 || decimal_to_single(mantissa, exponent + shift, significant, magnitude);
 
   // The written whole number, for the type marks; beyond 18 digits it is out of every range.
   bool whole = !point && !exponent_written && shift == 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/utf8.h"
+#include "terminal/escapes.h"
 
 namespace durvo {
 
@@ -36,13 +37,6 @@ constexpr SgrColour colour_table[16] = {
     {93, 103},  // 14 yellow
     {97, 107},  // 15 bright white
 };
-
-// Output sequences.
-constexpr std::string_view sync_begin = "\x1b[?2026h";
-constexpr std::string_view sync_end = "\x1b[?2026l";
-constexpr std::string_view reset_and_clear = "\x1b[0m\x1b[H\x1b[2J";
-constexpr std::string_view cursor_show = "\x1b[?25h";
-constexpr std::string_view cursor_hide = "\x1b[?25l";
 
 void append_number(std::string& out, int n) {
   out += std::to_string(n);
@@ -96,7 +90,7 @@ void Renderer::set_colours(std::string& out, int fg, int bg, bool fg_matters) {
   bool fg_changes = f != sgr_fg_ && (fg_matters || sgr_fg_ < 0);
   bool bg_changes = b != sgr_bg_;
   if (!fg_changes && !bg_changes) return;
-  out += "\x1b[";
+  out += escape::csi;
   if (fg_changes) append_number(out, f);
   if (fg_changes && bg_changes) out += ';';
   if (bg_changes) append_number(out, b);
@@ -132,7 +126,7 @@ void Renderer::put_cell(std::string& out, const Cell& cell) {
 // over on the same row are unchanged, so rewriting them is a way of moving too.
 void Renderer::move_to(std::string& out, int row, int col, const ScreenModel& screen) {
   if (row == row_ && col == col_) return;
-  std::string cup = "\x1b[";
+  std::string cup(escape::csi);
   if (row != 1 || col != 1) append_number(cup, row);
   if (col != 1) {
     cup += ';';
@@ -143,7 +137,7 @@ void Renderer::move_to(std::string& out, int row, int col, const ScreenModel& sc
   std::string best = cup;
   if (row_ != 0 && row == row_ && col > col_) {
     int gap = col - col_;
-    std::string forward = "\x1b[";
+    std::string forward(escape::csi);
     if (gap > 1) append_number(forward, gap);
     forward += 'C';
     if (forward.size() < best.size()) best = forward;
@@ -168,7 +162,7 @@ void Renderer::move_to(std::string& out, int row, int col, const ScreenModel& sc
 }
 
 void Renderer::show_notice(std::string& out, TerminalSize size) {
-  out += reset_and_clear;
+  out += escape::reset_and_clear;
   out += "DURVO needs 80x25,\r\nthis is ";
   append_number(out, size.cols);
   out += 'x';
@@ -189,7 +183,7 @@ std::string Renderer::render(const ScreenModel& screen, bool cursor_visible, Ter
   bool fits = size.rows >= screen_rows && size.cols >= screen_cols;
   bool show_cursor = cursor_visible && fits;
   if (!show_cursor && cursor_on_ != 0) {
-    out += cursor_hide;
+    out += escape::cursor_hide;
     cursor_on_ = 0;
   }
 
@@ -200,7 +194,7 @@ std::string Renderer::render(const ScreenModel& screen, bool cursor_visible, Ter
   } else {
     bool full = !valid_;
     if (full) {
-      out += reset_and_clear;
+      out += escape::reset_and_clear;
       sgr_fg_ = sgr_bg_ = -1;
       row_ = col_ = 1;
     }
@@ -221,7 +215,7 @@ std::string Renderer::render(const ScreenModel& screen, bool cursor_visible, Ter
       int col = std::clamp(screen.cursor_col(), 1, screen_cols);
       move_to(out, row, col, screen);
       if (cursor_on_ != 1) {
-        out += cursor_show;
+        out += escape::cursor_show;
         cursor_on_ = 1;
       }
     }
@@ -231,10 +225,10 @@ std::string Renderer::render(const ScreenModel& screen, bool cursor_visible, Ter
   // One cell (the echo of a typed key) cannot be seen half drawn: it goes out bare.
   if (changed <= 1 && valid_ && !notice_) return out;
   std::string frame;
-  frame.reserve(out.size() + sync_begin.size() + sync_end.size());
-  frame += sync_begin;
+  frame.reserve(out.size() + escape::sync_begin.size() + escape::sync_end.size());
+  frame += escape::sync_begin;
   frame += out;
-  frame += sync_end;
+  frame += escape::sync_end;
   return frame;
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "terminal/escapes.h"
 #include "terminal/sound_device.h"
 
 namespace durvo {
@@ -51,9 +52,9 @@ TtyEnvironment read_tty_environment() {
 namespace {
 
 constexpr TerminalChange alternate_screen{"alternate screen", "\x1b[?1049h", "\x1b[?1049l"};
-constexpr TerminalChange hidden_cursor{"hidden cursor", "\x1b[?25l", "\x1b[?25h"};
+constexpr TerminalChange hidden_cursor{"hidden cursor", escape::cursor_hide, escape::cursor_show};
 // The frames set their colours as they go; undoing them is a reset.
-constexpr TerminalChange colours{"colours", "", "\x1b[0m"};
+constexpr TerminalChange colours{"colours", "", escape::attributes_off};
 // xterm: save numLock and the VT220 keypad mode, then turn numLock off (or the keypad's 4
 // sends "4" with NumLock on) and the VT220 keypad on.
 constexpr TerminalChange xterm_keypad{"xterm keypad modes",
@@ -66,9 +67,7 @@ constexpr TerminalChange application_keypad{"application keypad", "\x1b=", "\x1b
 // is left.
 constexpr TerminalChange kitty_flags{"kitty keyboard flags", "\x1b[>25u", "\x1b[<u"};
 
-constexpr std::string_view sync_end = "\x1b[?2026l";
 constexpr std::string_view kitty_query = "\x1b[?u\x1b[c";  // flags, then device attributes
-constexpr std::string_view clear_screen = "\x1b[0m\x1b[H\x1b[2J";
 
 }  // namespace
 
@@ -80,7 +79,7 @@ std::vector<TerminalChange> terminal_changes(bool kitty_protocol) {
 }
 
 std::string restore_sequence(const std::vector<TerminalChange>& made) {
-  std::string bytes(sync_end);
+  std::string bytes(escape::sync_end);
   for (auto it = made.rbegin(); it != made.rend(); ++it) bytes += it->undo;
   return bytes;
 }
@@ -318,7 +317,7 @@ TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env,
     write_or_stop(batch);
     batch.clear();
   }
-  batch += clear_screen;
+  batch += escape::reset_and_clear;
   write_or_stop(batch);
   wait_for_query_replies(answer_wait);
   undo.finished = true;

@@ -12,38 +12,16 @@ namespace {
 
 constexpr char32_t unprintable = U'?';
 
-// Reads one UTF-8 sequence at `text[i]`, advancing `i`. Anything that is not a well-formed
-// printable character becomes '?', one per malformed byte.
+// Reads one UTF-8 character at `text[i]`, advancing `i`. Anything that is not a
+// well-formed printable character becomes '?': each ill-formed start, an unfinished
+// character at the end, a control.
 char32_t next_char(std::string_view text, std::size_t& i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char lead = byte(i++);
-  if (lead < 0x80) {
-    if (lead == '\t') return U' ';
-    return lead >= 0x20 && lead < 0x7F ? static_cast<char32_t>(lead) : unprintable;
-  }
-  int extra = 0;
-  char32_t cp = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = lead & 0x1Fu;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = lead & 0x0Fu;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = lead & 0x07u;
-  } else {
-    return unprintable;
-  }
-  if (i + static_cast<std::size_t>(extra) > text.size()) return unprintable;
-  for (int k = 0; k < extra; ++k) {
-    if ((byte(i + static_cast<std::size_t>(k)) & 0xC0) != 0x80) return unprintable;
-  }
-  for (int k = 0; k < extra; ++k) cp = (cp << 6) | (byte(i++) & 0x3Fu);
-  static constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-  bool malformed = cp < smallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF);
-  if (malformed || cp < 0xA0) return unprintable;  // overlong, surrogate, C1 control
-  return cp;
+  const Utf8Char c = decode_utf8(text.substr(i));
+  i += c.length;
+  if (c.status != Utf8Status::good) return unprintable;
+  if (c.value == U'\t') return U' ';
+  bool control = c.value < 0x20 || c.value == 0x7F || (c.value >= 0x80 && c.value < 0xA0);
+  return control ? unprintable : c.value;
 }
 
 // The cells a text fills; a carriage return shows as `carriage_return`.

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "console/utf8.h"
+
 namespace durvo {
 
 namespace {
@@ -277,35 +279,20 @@ std::size_t decode_escape(std::string_view in, std::vector<Key>& out,
   return i + 1;
 }
 
-std::size_t decode_utf8(std::string_view in, std::vector<Key>& out) {
-  auto lead = static_cast<unsigned char>(in[0]);
-  std::size_t length;
-  long cp;
-  unsigned char lo = 0x80, hi = 0xbf;  // the range of the second byte
-  if (in_range(lead, 0xc2, 0xdf)) {
-    length = 2;
-    cp = lead & 0x1f;
-  } else if (in_range(lead, 0xe0, 0xef)) {
-    length = 3;
-    cp = lead & 0x0f;
-    if (lead == 0xe0) lo = 0xa0;  // overlong
-    if (lead == 0xed) hi = 0x9f;  // surrogates
-  } else if (in_range(lead, 0xf0, 0xf4)) {
-    length = 4;
-    cp = lead & 0x07;
-    if (lead == 0xf0) lo = 0x90;  // overlong
-    if (lead == 0xf4) hi = 0x8f;  // beyond U+10FFFF
-  } else {
-    return 1;  // a stray continuation byte or an invalid lead: dropped
+// A character beyond ASCII. An ill-formed start is dropped and the byte that broke it read
+// again; an incomplete one waits for more bytes.
+std::size_t decode_utf8_key(std::string_view in, std::vector<Key>& out) {
+  const Utf8Char c = decode_utf8(in);
+  switch (c.status) {
+    case Utf8Status::incomplete:
+      return 0;
+    case Utf8Status::ill_formed:
+      return c.length;
+    case Utf8Status::good:
+      break;
   }
-  for (std::size_t k = 1; k < length; ++k) {
-    if (k >= in.size()) return 0;
-    auto b = static_cast<unsigned char>(in[k]);
-    if (!in_range(b, k == 1 ? lo : 0x80, k == 1 ? hi : 0xbf)) return k;  // drop, re-read b
-    cp = (cp << 6) | (b & 0x3f);
-  }
-  if (typeable(cp)) out.push_back(Key::character(static_cast<char32_t>(cp)));
-  return length;
+  if (typeable(c.value)) out.push_back(Key::character(c.value));
+  return c.length;
 }
 
 }  // namespace
@@ -358,7 +345,7 @@ std::size_t KeyDecoder::decode_one(std::string_view in, std::vector<Key>& out) {
     if (final_byte(c)) return 1;
   }
   if (c == esc) return decode_escape(in, out, replies_);
-  if (c >= 0x80) return decode_utf8(in, out);
+  if (c >= 0x80) return decode_utf8_key(in, out);
   if (const KnownKey* k = find_key(Intro::raw, c, 0, false)) {
     out.push_back(k->key);
   } else if (typeable(c)) {

@@ -251,6 +251,18 @@ TEST(ScreenModel, OnlyPrintableCharactersReachTheCells) {
   EXPECT_EQ(s.at(1, 11).ch, U'm');
 }
 
+// One '?' for each ill-formed start (the byte that broke it is read again) and for an
+// unfinished character at the end.
+TEST(ScreenModel, BrokenUtf8ShowsAQuestionMarkPerBrokenStart) {
+  ScreenModel s;
+  s.print_text(
+      "a\xe2\x82(b\xc0\xaf"
+      "c\xc2\x85"
+      "d\xf0\x9f\x98",
+      LineEnd::stay);
+  EXPECT_EQ(cols(s, 1, 1, 11), "a?(b??c?d? ");
+}
+
 TEST(ScreenModel, EraseBackCrossesAWrappedRow) {
   ScreenModel s;
   s.locate(5, 79);

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/utf8.h"
+
 namespace durvo::pty {
 
 // Empty when `bytes` keep the rule; otherwise where and what broke it.
@@ -45,22 +47,12 @@ inline std::string stray_terminal_bytes(std::string_view bytes) {
       ++i;
       continue;
     }
-    // UTF-8: the right number of continuation bytes, the shortest form, no surrogates, no
-    // C1 controls.
-    std::size_t n = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
-    if (n == 0 || c > 0xf4 || i + n >= bytes.size())
-      return fail(i, "a byte that starts no UTF-8 character");
-    char32_t cp = c & (0x3f >> n);
-    for (std::size_t k = 1; k <= n; ++k) {
-      auto d = static_cast<unsigned char>(bytes[i + k]);
-      if ((d & 0xc0) != 0x80) return fail(i + k, "a broken UTF-8 character");
-      cp = (cp << 6) | (d & 0x3f);
-    }
-    static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < least[n] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))
-      return fail(i, "an invalid UTF-8 character");
-    if (cp >= 0x80 && cp < 0xa0) return fail(i, "a C1 control");
-    i += n + 1;
+    // Well-formed UTF-8 (the shortest form, no surrogates), and no C1 controls.
+    const Utf8Char u = decode_utf8(bytes.substr(i));
+    if (u.status == Utf8Status::incomplete) return fail(i, "an unfinished UTF-8 character");
+    if (u.status == Utf8Status::ill_formed) return fail(i, "an invalid UTF-8 character");
+    if (u.value < 0xa0) return fail(i, "a C1 control");
+    i += u.length;
   }
   return {};
 }

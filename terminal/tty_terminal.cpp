@@ -13,6 +13,7 @@
 
 #include "terminal/escapes.h"
 #include "terminal/sound_device.h"
+#include "terminal/write_all.h"
 
 namespace durvo {
 
@@ -346,21 +347,9 @@ void TtyTerminal::publish_restore_bytes() {
 void TtyTerminal::restore() {
   if (!made_.empty() || raw_) {
     emergency.armed = 0;
-    std::string bytes = restore_sequence(made_);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = ::write(out_fd_, bytes.data() + done, bytes.size() - done);
-      if (n > 0) {
-        done += static_cast<std::size_t>(n);
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else if (n < 0 && errno == EAGAIN) {
-        pollfd p{out_fd_, POLLOUT, 0};
-        if (::poll(&p, 1, 1000) <= 0) break;
-      } else {
-        break;
-      }
-    }
+    // A full or dead terminal is given up on after a second: the settings below matter
+    // more.
+    write_all(out_fd_, restore_sequence(made_), 1000);
     made_.clear();
     if (raw_) ::tcsetattr(in_fd_, TCSADRAIN, &saved_);
     raw_ = false;
@@ -437,23 +426,7 @@ void TtyTerminal::terminal_gone() {
 }
 
 void TtyTerminal::write_or_stop(std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(out_fd_, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A non-blocking output that is full: wait until it drains rather than spin.
-      pollfd p{out_fd_, POLLOUT, 0};
-      int r = ::poll(&p, 1, -1);
-      if (r < 0 && errno == EINTR) continue;
-      if (r > 0 && !(p.revents & (POLLHUP | POLLERR | POLLNVAL))) continue;
-    }
-    terminal_gone();
-  }
+  if (!write_all(out_fd_, bytes, wait_while_full)) terminal_gone();
 }
 
 void TtyTerminal::reapply_after_suspend() {

@@ -16,6 +16,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "terminal/write_all.h"
+
 namespace durvo::pty {
 
 namespace {
@@ -53,23 +55,6 @@ void open_pty(int& master, int& slave, int rows, int cols) {
   ws.ws_col = static_cast<unsigned short>(cols);
   ioctl(master, TIOCSWINSZ, &ws);
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-}
-
-void write_all(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd pfd{fd, POLLOUT, 0};
-        poll(&pfd, 1, 100);
-        continue;
-      }
-      return;  // the terminal is gone
-    }
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
 }
 
 volatile sig_atomic_t job_pgid = 0;
@@ -164,7 +149,9 @@ Session::Session(const Options& o) : screen_(o.rows, o.cols), kitty_(o.kitty) {
   if (o.separate_output) open_pty(out_master_, out_slave, o.rows, o.cols);
   tcgetattr(slave_, &initial_);
   screen_.set_reply([this](std::string_view s) {
-    if (master_ >= 0) write_all(master_, s.data(), s.size());
+    // The terminal's replies are small; a program that reads none for a second has them
+    // dropped, as a gone terminal has.
+    if (master_ >= 0) write_all(master_, s, 1000);
   });
 
   int pipefd[2];

@@ -19,7 +19,7 @@
 #include "terminal/tty_terminal.h"
 
 #ifndef DURVO_VERSION
-#define DURVO_VERSION "1.0.0"
+#error "DURVO_VERSION comes from project() in CMakeLists.txt"
 #endif
 
 namespace durvo {

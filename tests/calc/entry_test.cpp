@@ -7,8 +7,8 @@
 
 #include "calc/entry.h"
 #include "calc/units.h"
-#include "tests/calc/same_single.h"
 #include "tests/support/fake_terminal.h"
+#include "tests/support/same_single.h"
 #include "tests/support/screen_text.h"
 
 namespace durvo {

@@ -9,7 +9,8 @@
 
 #include "calc/entry.h"
 #include "calc/units.h"
-#include "tests/calc/same_single.h"
+#include "tests/support/same_single.h"
+#include "tests/support/same_state.h"
 
 namespace durvo {
 namespace {
@@ -141,24 +142,11 @@ TEST(ChooseWavelengthUnit, MovesOutOfOneToAThousandMetresByExactPowersOfTen) {
   }
 }
 
-// After a refusal the state is exactly as before.
-void expect_unchanged(const CalcState& s, const CalcState& before) {
-  EXPECT_SAME_SINGLE(s.freq_multiplier_1, before.freq_multiplier_1);
-  EXPECT_SAME_SINGLE(s.freq_multiplier_2, before.freq_multiplier_2);
-  EXPECT_SAME_SINGLE(s.frequency_hz, before.frequency_hz);
-  EXPECT_SAME_SINGLE(s.working_frequency_hz, before.working_frequency_hz);
-  EXPECT_SAME_SINGLE(s.entered_frequency, before.entered_frequency);
-  EXPECT_SAME_SINGLE(s.wave_multiplier_1, before.wave_multiplier_1);
-  EXPECT_SAME_SINGLE(s.wave_multiplier_2, before.wave_multiplier_2);
-  EXPECT_SAME_SINGLE(s.wavelength_m, before.wavelength_m);
-  EXPECT_SAME_SINGLE(s.entered_wavelength, before.entered_wavelength);
-}
-
 TEST(TakeValue, NothingIsTakenWithoutAUnit) {
   CalcState s;
   EXPECT_FALSE(take_frequency(s, 145.0f));
   EXPECT_FALSE(take_wavelength(s, 2.0f));
-  expect_unchanged(s, CalcState{});
+  testing::expect_same_state(s, CalcState{});
 }
 
 // The prompts answer these with "Overflow": some figure they lead to has no single value.
@@ -197,7 +185,7 @@ TEST(TakeValue, ValuesLeadingBeyondTheSingleRangeAreRefused) {
       EXPECT_FALSE(wavelength_entry_fits(s, c.typed));
       EXPECT_FALSE(take_wavelength(s, c.typed));
     }
-    expect_unchanged(s, before);
+    testing::expect_same_state(s, before);
   }
 }
 

@@ -10,7 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "calc/entry.h"
-#include "tests/calc/same_single.h"
+#include "tests/support/same_single.h"
+#include "tests/support/same_state.h"
 
 namespace durvo {
 namespace {
@@ -48,15 +49,8 @@ TEST(UnitCommands, EachWordStoresItsHeldFactorOnly) {
     apply_unit_command(s, c.word);
     EXPECT_SAME_SINGLE(s.*c.field, c.factor);
     s.*c.field = before.*c.field;
-    // Mantissas, quantities and the recorded factors are untouched.
-    EXPECT_SAME_SINGLE(s.freq_multiplier_2, before.freq_multiplier_2);
-    EXPECT_SAME_SINGLE(s.wave_multiplier_2, before.wave_multiplier_2);
-    EXPECT_SAME_SINGLE(s.frequency_hz, before.frequency_hz);
-    EXPECT_SAME_SINGLE(s.wavelength_m, before.wavelength_m);
-    EXPECT_SAME_SINGLE(s.freq_multiplier_1, before.freq_multiplier_1);
-    EXPECT_SAME_SINGLE(s.wave_multiplier_1, before.wave_multiplier_1);
-    EXPECT_SAME_SINGLE(s.last_freq_multiplier, before.last_freq_multiplier);
-    EXPECT_SAME_SINGLE(s.last_wave_multiplier, before.last_wave_multiplier);
+    // Nothing else changes: mantissas, quantities, the recorded factors.
+    testing::expect_same_state(s, before);
   }
 }
 
@@ -238,11 +232,8 @@ TEST(OutOfRange, AUnitCommandStepBeyondTheRangeIsSkipped) {
   EXPECT_FALSE(recalculate_in_range(trial));
   check_multiplier_change(s);
   EXPECT_SAME_SINGLE(s.freq_multiplier_1, unit::hz);
-  EXPECT_SAME_SINGLE(s.freq_multiplier_2, before.freq_multiplier_2);
-  EXPECT_SAME_SINGLE(s.frequency_hz, before.frequency_hz);
-  EXPECT_SAME_SINGLE(s.wavelength_m, before.wavelength_m);
   EXPECT_SAME_SINGLE(s.wave_multiplier_1, unit::nm);
-  EXPECT_SAME_SINGLE(s.wave_multiplier_2, before.wave_multiplier_2);
+  testing::expect_same_state(s, before);
 }
 
 bool is_frequency_factor(float f) {

@@ -8,7 +8,7 @@
 
 #include "calc/entry.h"
 #include "calc/units.h"
-#include "tests/calc/same_single.h"
+#include "tests/support/same_single.h"
 
 namespace durvo {
 namespace {

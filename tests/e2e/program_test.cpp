@@ -21,6 +21,7 @@
 #include "terminal/tty_terminal.h"
 #include "tests/support/fake_terminal.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/shows_model.h"
 
 extern char** environ;
 
@@ -99,39 +100,11 @@ Expected expected_after(const std::vector<Press>& presses, bool ends = false) {
   return out;
 }
 
-std::string describe(char32_t ch, int fg, int bg) {
-  char text[48];
-  std::snprintf(text, sizeof text, "U+%04X in %d on %d", static_cast<unsigned>(ch), fg, bg);
-  return text;
-}
-
-// Where the terminal first differs from the model, or empty when it shows the model.
-std::string difference(const VtScreen& screen, const ScreenModel& model, bool with_cursor) {
-  for (int r = 1; r <= ScreenModel::rows; ++r) {
-    for (int c = 1; c <= ScreenModel::cols; ++c) {
-      pty::ScreenCell got = screen.cell(r, c);
-      const Cell& want = model.at(r, c);
-      // The foreground of a blank cannot be seen, and the terminal need not send it.
-      bool fg_differs = want.ch != U' ' && got.fg != want.fg;
-      if (got.ch != want.ch || fg_differs || got.bg != want.bg) {
-        return "row " + std::to_string(r) + " column " + std::to_string(c) + ": shows " +
-               describe(got.ch, got.fg, got.bg) + ", model " + describe(want.ch, want.fg, want.bg);
-      }
-    }
-  }
-  if (with_cursor &&
-      (screen.cursor_row() != model.cursor_row() || screen.cursor_col() != model.cursor_col())) {
-    return "cursor at " + std::to_string(screen.cursor_row()) + "," +
-           std::to_string(screen.cursor_col()) + ", model " + std::to_string(model.cursor_row()) +
-           "," + std::to_string(model.cursor_col());
-  }
-  return {};
-}
-
 void expect_shows(Session& term, const ScreenModel& model) {
-  bool shown =
-      term.wait_for([&] { return difference(term.screen(), model, true).empty(); }, timeout);
-  EXPECT_TRUE(shown) << difference(term.screen(), model, true) << "\n" << term.screen().dump();
+  bool shown = term.wait_for(
+      [&] { return model_difference(term.screen(), model, {.cursor = true}).empty(); }, timeout);
+  EXPECT_TRUE(shown) << model_difference(term.screen(), model, {.cursor = true}) << "\n"
+                     << term.screen().dump();
 }
 
 // Sends the presses one by one, each after the screen before it has settled, and checks
@@ -209,8 +182,8 @@ TEST(EndToEnd, QuitShowsTheClosingScreensAndRestoresTheTerminal) {
   // The last closing screen stays up for the final pause, before the terminal is restored.
   ScreenModel closing = expected_after({f10}, true).screen;
   EXPECT_TRUE(
-      term.wait_for([&] { return difference(term.screen(), closing, false).empty(); }, timeout))
-      << difference(term.screen(), closing, false) << "\n"
+      term.wait_for([&] { return model_difference(term.screen(), closing).empty(); }, timeout))
+      << model_difference(term.screen(), closing) << "\n"
       << term.screen().dump();
 
   std::optional<int> status = term.wait_exit(timeout);

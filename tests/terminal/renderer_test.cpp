@@ -9,6 +9,7 @@
 #include <string>
 
 #include "terminal/tty_terminal.h"
+#include "tests/support/shows_model.h"
 #include "tests/support/vt_screen.h"
 
 namespace durvo {
@@ -16,28 +17,14 @@ namespace {
 
 using pty::VtScreen;
 
+// A wide character stands in as '?'.
+char32_t narrow(char32_t c) {
+  return c == U'\u4e2d' ? U'?' : c;
+}
+
 // Every cell of the model, as the emulator shows it.
 void expect_shows(const VtScreen& term, const ScreenModel& model, const std::string& when) {
-  int wrong = 0;
-  for (int r = 1; r <= ScreenModel::rows; ++r) {
-    for (int c = 1; c <= ScreenModel::cols; ++c) {
-      const Cell& want = model.at(r, c);
-      char32_t shown = term.ch(r, c);
-      char32_t expected = want.ch;
-      if (expected == U'\u4e2d') expected = U'?';  // a wide character stands in as '?'
-      // A blank shows only its background.
-      bool fg_differs = term.fg(r, c) != want.fg && expected != U' ';
-      if (shown != expected || fg_differs || term.bg(r, c) != want.bg) {
-        if (++wrong <= 5) {
-          ADD_FAILURE() << when << ": cell " << r << "," << c << " shows U+" << std::hex
-                        << static_cast<unsigned long>(shown) << std::dec << " " << term.fg(r, c)
-                        << "/" << term.bg(r, c) << ", model U+" << std::hex
-                        << static_cast<unsigned long>(want.ch) << std::dec << " " << int(want.fg)
-                        << "/" << int(want.bg);
-        }
-      }
-    }
-  }
+  EXPECT_EQ(pty::model_difference(term, model, {.shown_as = narrow}), "") << when;
 }
 
 bool is_frame(const std::string& bytes) {
@@ -109,24 +96,34 @@ TEST(Renderer, FramesMakeTheTerminalShowTheModel) {
   }
 }
 
-TEST(Renderer, MapsThePcPaletteToSgr) {
-  struct Colour {
-    int pc, fg, bg;
-  };
-  const Colour table[] = {
-      {0, 30, 40}, {1, 34, 44},  {2, 32, 42},   {3, 36, 46},   {4, 31, 41},   {6, 33, 43},
-      {7, 37, 47}, {9, 94, 104}, {11, 96, 106}, {12, 91, 101}, {14, 93, 103}, {15, 97, 107},
-  };
-  for (const Colour& c : table) {
-    EXPECT_EQ(sgr_foreground(c.pc), c.fg) << c.pc;
-    EXPECT_EQ(sgr_background(c.pc), c.bg) << c.pc;
-  }
-  // As it reaches the terminal: yellow on blue is one SGR.
+// Each of the sixteen foregrounds on each of the eight backgrounds the model holds shows
+// as that colour on the terminal.
+TEST(Renderer, EveryPcColourShowsAsItself) {
   ScreenModel s;
-  s.set_colour(14, 1);
-  s.put_char(U'X');
+  for (int fg = 0; fg < 16; ++fg) {
+    for (int bg = 0; bg < 8; ++bg) {
+      s.locate(1 + fg, 1 + 2 * bg);
+      s.set_colour(fg, bg);
+      s.put_char(U'X');
+    }
+  }
+  VtScreen term(25, 80);
   Renderer renderer;
-  EXPECT_NE(renderer.render(s, false, {}).find("\x1b[93;44mX"), std::string::npos);
+  term.feed(renderer.render(s, false, {}));
+  EXPECT_EQ(pty::model_difference(term, s), "");
+  for (int fg = 0; fg < 16; ++fg) {
+    for (int bg = 0; bg < 8; ++bg) {
+      SCOPED_TRACE(::testing::Message() << fg << " on " << bg);
+      EXPECT_EQ(term.fg(1 + fg, 1 + 2 * bg), fg);
+      EXPECT_EQ(term.bg(1 + fg, 1 + 2 * bg), bg);
+    }
+  }
+
+  // As it reaches the terminal: yellow on blue is one SGR.
+  ScreenModel one;
+  one.set_colour(14, 1);
+  one.put_char(U'X');
+  EXPECT_NE(Renderer().render(one, false, {}).find("\x1b[93;44mX"), std::string::npos);
 }
 
 TEST(Renderer, SendsOnlyWhatChanged) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "tests/support/shows_model.h"
 #include "tests/support/vt_screen.h"
 #include "tests/terminal/key_names.h"
 
@@ -158,11 +159,9 @@ TEST(TtyTerminal, FramesAndTheBellReachTheTerminal) {
   terminal.present(s, true);
   term.feed(read_until(pty.master, "\x1b[?2026l"));
   EXPECT_EQ(term.row(1).substr(0, 5), "Hello");
-  EXPECT_EQ(term.fg(1, 1), 14);
-  EXPECT_EQ(term.bg(1, 1), 1);
+  EXPECT_EQ(pty::model_difference(term, s, {.cursor = true}), "");
   EXPECT_EQ(term.bells(), 1);
   EXPECT_TRUE(term.cursor_visible());
-  EXPECT_EQ(term.cursor_col(), 6);
 
   // A bell with no frame after it goes out before the program waits.
   terminal.bell();

@@ -17,14 +17,8 @@ namespace {
 
 using testing::cols;
 using testing::fg;
+using testing::layout;
 using testing::row;
-
-// An 80-column row holding each text from its column on, blanks elsewhere.
-std::string layout(std::initializer_list<std::pair<int, std::string_view>> pieces) {
-  std::string line(80, ' ');
-  for (const auto& [col, text] : pieces) line.replace(std::size_t(col - 1), text.size(), text);
-  return line;
-}
 
 CoaxCatalogue built_in_catalogue() {
   DataCursor cursor(CATALOGUE_TEXT);

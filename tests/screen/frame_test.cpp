@@ -15,14 +15,19 @@ namespace {
 using testing::bg;
 using testing::cols;
 using testing::fg;
+using testing::layout;
 using testing::row;
 
-const std::string banner = "      DURVO calculator. Version 1.0   DURVO1.EXE     ";
-const std::string help_2 = "              F1 = Freq      F2 = W/Lngth      F3 = Reset    ";
-const std::string help_3 = "              F4 = Hz        F5 = Khz          F6 = Mhz      ";
-const std::string help_4 = "              F7 = Ghz       F8 = Metres       F9 = MilliMetres ";
-const std::string help_5 = "              F10 = Quit     F11 = Coax Down   F12 = Coax Up  ";
-const std::string label = "            The Keyboard Selection is           ";
+// The frame's rows as they stand on the screen: each visible text at its column.
+const std::string banner_row = layout({{7, "DURVO calculator. Version 1.0   DURVO1.EXE"}});
+const std::string help_rows[] = {
+    layout({{19, "F1 = Freq      F2 = W/Lngth      F3 = Reset"}}),
+    layout({{19, "F4 = Hz        F5 = Khz          F6 = Mhz"}}),
+    layout({{19, "F7 = Ghz       F8 = Metres       F9 = MilliMetres"}}),
+    layout({{19, "F10 = Quit     F11 = Coax Down   F12 = Coax Up"}}),
+};
+const std::string label_row = layout({{17, "The Keyboard Selection is"}});
+constexpr int selection_col = 53;
 
 class FrameTest : public ::testing::Test {
  protected:
@@ -37,40 +42,27 @@ class FrameTest : public ::testing::Test {
   CalcState state;
 };
 
-// Every text of the frame where it stands, in its colours: a run of cells from `from` to
-// `from + text.size() - 1` on `row`.
-TEST_F(FrameTest, TextsStandInTheirColumnsAndColours) {
+// Every row of the frame as it stands, in its colours: the banner yellow on blue over its
+// first 53 columns, the key help bright white, the label and the selection green, all else
+// on black.
+TEST_F(FrameTest, RowsStandAsPositionedInTheirColours) {
   const ScreenModel& screen = draw("Mhz");
-  struct Run {
-    int row;
-    int from;
-    const std::string& text;
-    int fg;
-    int bg;
-  };
-  const std::string mhz = "Mhz";
-  const Run runs[] = {
-      {1, 1, banner, 14, 1}, {2, 5, help_2, 15, 0}, {3, 5, help_3, 15, 0}, {4, 5, help_4, 15, 0},
-      {5, 5, help_5, 15, 0}, {23, 5, label, 2, 0},  {23, 53, mhz, 2, 0},
-  };
-  for (const Run& r : runs) {
-    SCOPED_TRACE("row " + std::to_string(r.row) + ": " + r.text);
-    int to = r.from + static_cast<int>(r.text.size()) - 1;
-    EXPECT_EQ(cols(screen, r.row, r.from, to), r.text);
-    for (int c = r.from; c <= to; ++c) {
-      EXPECT_EQ(fg(screen, r.row, c), r.fg) << "column " << c;
-      EXPECT_EQ(bg(screen, r.row, c), r.bg) << "column " << c;
+  EXPECT_EQ(row(screen, 1), banner_row);
+  for (int r = 2; r <= 5; ++r) EXPECT_EQ(row(screen, r), help_rows[r - 2]) << "row " << r;
+  for (int r = 6; r <= 22; ++r) EXPECT_EQ(row(screen, r), layout({})) << "row " << r;
+  EXPECT_EQ(row(screen, 23), layout({{17, "The Keyboard Selection is"}, {selection_col, "Mhz"}}));
+  EXPECT_EQ(row(screen, 24), layout({}));
+
+  for (int r = 1; r <= 24; ++r) {
+    for (int c = 1; c <= 80; ++c) {
+      SCOPED_TRACE("row " + std::to_string(r) + " column " + std::to_string(c));
+      const bool in_banner = r == 1 && c <= 53;
+      EXPECT_EQ(bg(screen, r, c), in_banner ? 1 : 0);
+      if (cols(screen, r, c, c) == " ") continue;
+      const int want = r == 1 ? 14 : r <= 5 ? 15 : 2;
+      EXPECT_EQ(fg(screen, r, c), want);
     }
   }
-  // Only the banner's own characters are blue; the rest of row 1 stays as cleared.
-  EXPECT_EQ(bg(screen, 1, 54), 0);
-  EXPECT_EQ(cols(screen, 1, 54, 80), std::string(27, ' '));
-  // Visible text starts in column 19 of the key help and column 17 of the label.
-  EXPECT_EQ(cols(screen, 2, 19, 27), "F1 = Freq");
-  EXPECT_EQ(cols(screen, 23, 17, 41), "The Keyboard Selection is");
-  // Nothing between the key help and the selection row.
-  for (int r = 6; r <= 22; ++r) EXPECT_EQ(row(screen, r), std::string(80, ' ')) << "row " << r;
-  EXPECT_EQ(row(screen, 24), std::string(80, ' '));
 }
 
 TEST_F(FrameTest, LeavesCursorOnRow24InGreen) {
@@ -98,9 +90,9 @@ TEST_F(FrameTest, SelectionFollowsTheLabel) {
   for (const Case& c : cases) {
     SCOPED_TRACE("selection \"" + c.selection + "\"");
     const ScreenModel& screen = draw(c.selection);
-    EXPECT_EQ(cols(screen, 23, 5, 52), label);
-    EXPECT_EQ(cols(screen, 23, 53, 80), c.columns_53_to_80);
-    EXPECT_EQ(cols(screen, 1, 1, 53), banner);
+    EXPECT_EQ(cols(screen, 23, 1, selection_col - 1), label_row.substr(0, selection_col - 1));
+    EXPECT_EQ(cols(screen, 23, selection_col, 80), c.columns_53_to_80);
+    EXPECT_EQ(row(screen, 1), banner_row);
   }
 }
 
@@ -109,18 +101,17 @@ TEST_F(FrameTest, SelectionFollowsTheLabel) {
 TEST_F(FrameTest, LongSelectionScrollsTheWindow) {
   const std::string twenty_nine(29, 'y');
   const ScreenModel& screen = draw(twenty_nine);
-  EXPECT_EQ(cols(screen, 1, 5, 65), help_2);
-  EXPECT_EQ(cols(screen, 4, 5, 66), help_5);
-  EXPECT_EQ(cols(screen, 22, 5, 52), label);
-  EXPECT_EQ(cols(screen, 22, 53, 80), std::string(28, ' '));
+  EXPECT_EQ(row(screen, 1), help_rows[0]);
+  EXPECT_EQ(row(screen, 4), help_rows[3]);
+  EXPECT_EQ(row(screen, 22), label_row);
   EXPECT_EQ(row(screen, 23), twenty_nine + std::string(51, ' '));
   EXPECT_EQ(row(screen, 24), std::string(80, ' '));
 
   // Each further 80 characters scroll one row more.
   const std::string longer = std::string(80, 'a') + std::string(29, 'b');
   const ScreenModel& again = draw(longer);
-  EXPECT_EQ(cols(again, 1, 5, 65), help_3);
-  EXPECT_EQ(cols(again, 21, 5, 52), label);
+  EXPECT_EQ(row(again, 1), help_rows[1]);
+  EXPECT_EQ(row(again, 21), label_row);
   EXPECT_EQ(row(again, 22), std::string(80, 'a'));
   EXPECT_EQ(row(again, 23), std::string(29, 'b') + std::string(51, ' '));
 }
@@ -133,7 +124,7 @@ TEST_F(FrameTest, RedrawClearsWhatThePreviousPassLeft) {
   console.locate(15, 1);
   console.print_text("left over from a panel", LineEnd::newline);
   const ScreenModel& screen = draw("UP");
-  EXPECT_EQ(cols(screen, 1, 1, 53), banner);
+  EXPECT_EQ(row(screen, 1), banner_row);
   EXPECT_EQ(row(screen, 15), std::string(80, ' '));
   EXPECT_EQ(row(screen, 24), std::string(80, ' '));
   EXPECT_EQ(cols(screen, 23, 53, 55), "UP ");

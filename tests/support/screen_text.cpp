@@ -21,4 +21,10 @@ int bg(const ScreenModel& screen, int r, int c) {
   return screen.at(r, c).bg;
 }
 
+std::string layout(std::initializer_list<std::pair<int, std::string_view>> pieces) {
+  std::string line(80, ' ');
+  for (const auto& [col, text] : pieces) line.replace(std::size_t(col - 1), text.size(), text);
+  return line;
+}
+
 }  // namespace durvo::testing

@@ -1,6 +1,6 @@
-// Program control: the start-up order, the passes of the command loop, the dispatch table
-// and the two key-trap handlers. Every action it names lives in its own layer; this file
-// only decides when each one runs.
+// Program control: the start-up order, the passes of the command loop, the dispatch over
+// the command words (calc/command_words.h) and the two key-trap handlers. Every action
+// lives in its own layer; this file only decides when each one runs.
 #include "app/command_loop.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// The "Freq" and "W/Lngth" prompts: the refusal without a unit, the prompt and its
+// answer, and the hand-over to the arithmetic in entry_values.cpp.
 #include "calc/entry.h"
 
 #include <string_view>

@@ -1,3 +1,5 @@
+// The unit commands (through the command word table), the check after them,
+// recalculation with ranging, and reset.
 #include "calc/units.h"
 
 #include <optional>

@@ -1,3 +1,5 @@
+// The built-in item text of the catalogue and its loading, column by column, into the
+// catalogue rows and the function-key words.
 #include "coax/catalogue.h"
 
 #include <iterator>

@@ -1,3 +1,5 @@
+// Selecting a row, stepping the piece length, and the line figures derived from them,
+// each formed in double and saturated to single so that none is ever an infinity.
 #include "coax/figures.h"
 
 #include "console/numbers/single_range.h"

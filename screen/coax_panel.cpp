@@ -1,3 +1,5 @@
+// Drawing rows 13 to 22, the selected line and its figures, item by item in drawing
+// order; and the waveguide advisory.
 #include "screen/coax_panel.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// Drawing rows 7 to 11: each quantity's header, base value, multipliers and the unit label
+// chosen from the held factor.
 #include "screen/freq_wave_panel.h"
 
 #include <string_view>

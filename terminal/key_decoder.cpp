@@ -1,3 +1,5 @@
+// The table of known key sequences and the decoding of bytes into keys: sequences,
+// characters, the lone-ESC timeout and the kitty forms.
 #include "terminal/key_decoder.h"
 
 #include <array>

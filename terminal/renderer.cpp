@@ -1,3 +1,5 @@
+// The PC palette's SGR colours, the characters every terminal draws one column wide, and
+// the frame: only the changed cells, the cheapest cursor moves, synchronized output.
 #include "terminal/renderer.h"
 
 #include <algorithm>

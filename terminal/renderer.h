@@ -1,7 +1,6 @@
-// Turns the screen model into the bytes that make a terminal show it. Pure: it keeps what
-// the terminal shows (as far as it has been told) and returns only the bytes that change
-// it; owns the colour table and the escape sequences of the output. Writing is left to
-// the terminal backend.
+// Turns the screen model into the bytes that make a terminal show it. Pure: keeps what the
+// terminal shows and returns only the bytes that change it; owns the colour table. Writing
+// is the terminal backend's; the sequences both send are in terminal/escapes.h.
 #pragma once
 
 #include <array>

@@ -1,3 +1,5 @@
+// The real tty: the environment, the set-up as changes with their undoing, the signal
+// handlers and their restore, the waits for keys and the writes of frames.
 #include "terminal/tty_terminal.h"
 
 #include <fcntl.h>

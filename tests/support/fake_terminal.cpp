@@ -1,3 +1,5 @@
+// The scripted terminal: the key queue with its arrival times, the virtual clock, and the
+// record of frames, bells and tunes.
 #include "tests/support/fake_terminal.h"
 
 namespace durvo::testing {

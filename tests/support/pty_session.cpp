@@ -1,3 +1,5 @@
+// The pty harness: opening the ptys, the job's parent that leads the session and reports
+// what happens to the program, reading and writing the terminal side, the restore check.
 #include "tests/support/pty_session.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Rows, columns and colours of the screen model read back as text and numbers.
 #include "tests/support/screen_text.h"
 
 #include "console/utf8.h"

@@ -1,3 +1,5 @@
+// The libvterm wrapper: feeding bytes, reading cells and colours back in the PC palette,
+// and the callbacks for the cursor, bells and replies.
 #include "tests/support/vt_screen.h"
 
 #include <vterm.h>

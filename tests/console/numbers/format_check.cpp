@@ -1,3 +1,5 @@
+// One value through the formatter and the big-integer reference, its first difference
+// named.
 #include "tests/console/numbers/format_check.h"
 
 #include <bit>

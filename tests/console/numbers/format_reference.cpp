@@ -1,3 +1,5 @@
+// The big-integer reference: the exact decimal expansion of a single, then the free form
+// and the pictures by rounding whole numbers and laying out strings.
 #include "tests/console/numbers/format_reference.h"
 
 #include <array>

@@ -17,7 +17,7 @@ constexpr long long refusal_pause = 899999;
 
 void refuse(Console& console, std::string_view message) {
   console.locate(6, 17);
-  console.print_text(message, LineEnd::newline);
+  console.show_message(message, LineEnd::newline);
   console.pause(refusal_pause);
 }
 

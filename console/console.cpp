@@ -119,6 +119,12 @@ void Console::write_text(std::string_view text, LineEnd end) {
   screen_.write_text(text, end);
 }
 
+void Console::show_message(std::string_view text, LineEnd end) {
+  Step step(*this);
+  screen_.print_text(text, end);
+  terminal_.message(text);
+}
+
 void Console::set_soft_key(int key, std::string_view text) {
   Step step(*this);
   screen_.set_soft_key(key, text);
@@ -167,7 +173,7 @@ std::string Console::read_line(std::string_view prompt, bool question_mark) {
     if (std::optional<std::string> text = take_line_text(typed)) return std::move(*text);
     // Enter left the cursor on the row below the line; that row stays as it was.
     screen_.new_line();
-    screen_.print_text("Redo from start", LineEnd::newline);
+    show_message("Redo from start", LineEnd::newline);
   }
 }
 
@@ -186,8 +192,9 @@ Key Console::next_key() {
   return key;
 }
 
-void Console::refuse() {
+void Console::refuse(const Key& key, Refusal why) {
   terminal_.present(screen_, true);
+  terminal_.refused(key, why);
   terminal_.bell();
 }
 
@@ -204,7 +211,7 @@ std::string Console::read_keys_to_enter(std::string_view prompt, bool question_m
       case KeyKind::character: {
         bool printable = (key.ch >= 0x20 && key.ch < 0x7F) || key.ch == U'\t';
         if (!printable || line.size() >= max_line) {
-          refuse();
+          refuse(key, printable ? Refusal::line_full : Refusal::character);
           break;
         }
         line += static_cast<char>(key.ch);

@@ -58,6 +58,9 @@ class Console {
   void print_text(std::string_view text, LineEnd end);
   // As print_text, but without the fit rule (for number pictures).
   void write_text(std::string_view text, LineEnd end);
+  // As print_text, for a message outside the frame and the panels: the terminal is told
+  // the text as well (Terminal::message).
+  void show_message(std::string_view text, LineEnd end);
 
   // The two line inputs run no trap handler, not even after Enter: the caller takes the
   // step boundary once it has stored the line, so a handler's phrase replaces it.
@@ -99,7 +102,7 @@ class Console {
   void run_pending_handlers();
   std::string read_keys_to_enter(std::string_view prompt, bool question_mark);
   Key next_key();  // from the type-ahead, waiting (cursor shown) while it is empty
-  void refuse();   // the beep of a refused key
+  void refuse(const Key& key, Refusal why);  // the beep of a refused key
 
   Terminal& terminal_;
   ScreenModel screen_;

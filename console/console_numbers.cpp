@@ -35,10 +35,10 @@ float read_number(Console& console, std::string_view prompt,
       // Enter left the cursor on the row below the line; that row stays as it was.
       if (r.status != ScanStatus::good) {
         console.print_text("", LineEnd::newline);
-        console.print_text(message_of(r.status), LineEnd::stay);
+        console.show_message(message_of(r.status), LineEnd::stay);
       }
       console.print_text("", LineEnd::newline);
-      console.print_text("Redo from start", LineEnd::newline);
+      console.show_message("Redo from start", LineEnd::newline);
     }
   }
   // A trap pressed while the line was read runs before the caller uses the value.

@@ -1,10 +1,11 @@
 // The console's outside world: where frames go, where keys come from, the clock, the bell
-// and the tone output. The real terminal and the tests' scripted terminal both implement it;
-// the stop that ends a run from inside a console operation is defined beside it.
+// and the tone output. The real terminal, batch mode and the tests' scripted terminal
+// implement it; the stop that ends a run from inside a console operation is defined beside it.
 #pragma once
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/keys.h"
@@ -23,6 +24,12 @@ struct ProgramStop {
 
 // The exit status of a run broken with Ctrl-C at a line input.
 inline constexpr int break_status = 130;
+
+// Why a line input refused a key (it rings the bell and takes nothing).
+enum class Refusal {
+  character,  // not a character the line takes (control characters, non-ASCII)
+  line_full,  // the line holds its longest already
+};
 
 class Terminal {
  public:
@@ -48,6 +55,13 @@ class Terminal {
   // Sounds the tune and returns when it has ended; returns at once where no sound
   // device can be opened.
   virtual void play(const Tune& tune) = 0;
+
+  // Told of each message the console shows besides the frame and the panels ("Redo from
+  // start", "Overflow", an entry's refusal, the waveguide advisory), as it is shown, and of
+  // each key a line input refuses, before the bell. A terminal that shows the screen has
+  // nothing to add; one without a screen (batch mode) reports them.
+  virtual void message(std::string_view /*text*/) {}
+  virtual void refused(const Key& /*key*/, Refusal /*why*/) {}
 };
 
 }  // namespace durvo

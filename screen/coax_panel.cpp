@@ -100,7 +100,8 @@ void show_waveguide_advisory(Console& console) {
   console.beep();
   console.set_colour(advisory_colour, 0, 0);
   console.locate(22, 12);
-  console.print_text("A WAVEGUIDE MAY BE A BETTER CHOICE AT THESE FREQUENCIES !", LineEnd::newline);
+  console.show_message("A WAVEGUIDE MAY BE A BETTER CHOICE AT THESE FREQUENCIES !",
+                       LineEnd::newline);
   console.pause(advisory_pause);
   console.locate(22, 12);
   console.print_text(std::string(59, ' '), LineEnd::newline);

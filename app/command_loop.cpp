@@ -20,8 +20,6 @@ namespace durvo {
 
 namespace {
 
-constexpr std::string_view increase_phrase = "Increase Coax Length";
-constexpr std::string_view decrease_phrase = "Decrease Coax Length";
 constexpr std::string_view quit_word = "Quit";
 
 // The command read waits here, after the label and the selection of row 23.
@@ -106,14 +104,17 @@ void start_up(CalcState& state, CoaxCatalogue& catalogue, Console& console, std:
   console.show_soft_key_line(true);
 }
 
-int run_command_loop(CalcState& state, const CoaxCatalogue& catalogue, Console& console) {
+int run_command_loop(CalcState& state, const CoaxCatalogue& catalogue, Console& console,
+                     CommandReadObserver* observer) {
   for (;;) {
     draw_main_frame(state, console);
     console.step_boundary();
     apply_trap_phrase(state);
     draw_freq_wave_panel(state, console);
     draw_coax_panel(state, catalogue, console);
+    if (observer != nullptr) observer->command_read_begins(state);
     read_command(state, console);
+    if (observer != nullptr) observer->command_read_ends(state);
     if (dispatch_command(state, console) == Flow::quit) return 0;
   }
 }

@@ -19,8 +19,25 @@ enum class Flow { next_pass, quit };
 void start_up(CalcState& state, CoaxCatalogue& catalogue, Console& console,
               std::string_view text = CATALOGUE_TEXT);
 
+// The trap phrases: typed in full at the command line they act as the keypad's traps.
+inline constexpr std::string_view increase_phrase = "Increase Coax Length";
+inline constexpr std::string_view decrease_phrase = "Decrease Coax Length";
+
+// Watches the command reads from outside the loop (batch mode reports the state there);
+// the screen needs none. Told when a pass's command read begins, after the frame and the
+// panels, and when it has taken its line, before the dispatch.
+class CommandReadObserver {
+ public:
+  virtual void command_read_begins(const CalcState& state) = 0;
+  virtual void command_read_ends(const CalcState& state) = 0;
+
+ protected:
+  ~CommandReadObserver() = default;
+};
+
 // Runs passes until "Quit" has run the exit sequence; returns the exit status (0).
-int run_command_loop(CalcState& state, const CoaxCatalogue& catalogue, Console& console);
+int run_command_loop(CalcState& state, const CoaxCatalogue& catalogue, Console& console,
+                     CommandReadObserver* observer = nullptr);
 
 void read_command(CalcState& state, Console& console);
 Flow dispatch_command(CalcState& state, Console& console);

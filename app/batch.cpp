@@ -1,0 +1,209 @@
+// Batch mode's terminal and run: bytes of the input become keys, one key each time the
+// console waits for one; pauses pass on a virtual clock; messages and refused keys are kept
+// for the next report, which the command loop's observer makes at each command read.
+#include "app/batch.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "app/command_loop.h"
+#include "console/console.h"
+#include "console/terminal.h"
+#include "console/utf8.h"
+
+namespace durvo {
+
+std::size_t TextSource::read(char* buffer, std::size_t size) {
+  std::size_t n = std::min(size, text_.size() - at_);
+  std::copy_n(text_.data() + at_, n, buffer);
+  at_ += n;
+  return n;
+}
+
+namespace {
+
+// Thrown by the terminal when the console waits for a key and the input has ended.
+struct InputEnded {};
+
+// Invalid UTF-8 bytes reach the line input as this character, which it refuses.
+constexpr char32_t replacement = U'\uFFFD';
+
+// Refused characters a message lists by name before it only counts them.
+constexpr std::size_t refusals_named = 8;
+
+std::string code_point_name(char32_t c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+  return text;
+}
+
+std::string byte_name(unsigned char b) {
+  char text[16];
+  std::snprintf(text, sizeof text, " 0x%02X", b);
+  return text;
+}
+
+class BatchTerminal final : public Terminal {
+ public:
+  explicit BatchTerminal(ByteSource& input) : input_(input) {}
+
+  Clock::time_point now() override { return now_; }
+  void present(const ScreenModel&, bool) override {}
+  void read_keys(Clock::time_point deadline, std::vector<Key>& out) override {
+    // A pause, or a poll at a step boundary: no key arrives meanwhile, and the clock
+    // moves on to the deadline at once.
+    if (deadline != Clock::time_point::max()) {
+      now_ = std::max(now_, deadline);
+      return;
+    }
+    out.push_back(next_key());
+  }
+  void bell() override {}
+  void play(const Tune&) override {}
+  void message(std::string_view text) override { messages_.emplace_back(text); }
+  void refused(const Key&, Refusal why) override {
+    if (why == Refusal::line_full) {
+      ++refused_past_full_;
+    } else {
+      if (refused_names_.size() < refusals_named) refused_names_.push_back(last_key_name_);
+      ++refused_characters_;
+    }
+  }
+
+  // The messages since the last call.
+  std::vector<std::string> take_messages() { return std::exchange(messages_, {}); }
+
+  bool at_command_read = false;
+
+ private:
+  Key next_key();
+  Key end_line();
+  bool fill(std::size_t bytes);  // at least `bytes` unread bytes held; false at the end
+  Key character(char32_t c, std::size_t length, std::string name = {});
+
+  ByteSource& input_;
+  std::string buffer_;
+  std::size_t at_ = 0;
+  bool ended_ = false;
+  bool line_open_ = false;  // a key of the current line has been handed over
+  Clock::time_point now_{};
+  std::vector<std::string> messages_;
+  std::string last_key_name_;
+  std::vector<std::string> refused_names_;
+  std::size_t refused_characters_ = 0;
+  std::size_t refused_past_full_ = 0;
+};
+
+bool BatchTerminal::fill(std::size_t bytes) {
+  while (buffer_.size() - at_ < bytes && !ended_) {
+    buffer_.erase(0, at_);
+    at_ = 0;
+    char chunk[4096];
+    std::size_t n = input_.read(chunk, sizeof chunk);
+    if (n == 0) ended_ = true;
+    buffer_.append(chunk, n);
+  }
+  return buffer_.size() - at_ >= bytes;
+}
+
+Key BatchTerminal::character(char32_t c, std::size_t length, std::string name) {
+  at_ += length;
+  line_open_ = true;
+  last_key_name_ = name.empty() ? code_point_name(c) : std::move(name);
+  return Key::character(c);
+}
+
+// Enter, with the notes of what the line input refused on this line first, so that they
+// stand before the messages the line itself gives.
+Key BatchTerminal::end_line() {
+  if (refused_characters_ > 0) {
+    std::string text = "Refused " + std::to_string(refused_characters_) +
+                       (refused_characters_ == 1 ? " character" : " characters") +
+                       " the line does not take: ";
+    for (std::size_t i = 0; i < refused_names_.size(); ++i) {
+      if (i > 0) text += ", ";
+      text += refused_names_[i];
+    }
+    if (refused_characters_ > refused_names_.size()) text += ", ...";
+    messages_.push_back(std::move(text));
+  }
+  if (refused_past_full_ > 0) {
+    messages_.push_back("Refused " + std::to_string(refused_past_full_) +
+                        (refused_past_full_ == 1 ? " character" : " characters") + " past the " +
+                        std::to_string(Console::max_line) + " a line holds");
+  }
+  refused_names_.clear();
+  refused_characters_ = 0;
+  refused_past_full_ = 0;
+  line_open_ = false;
+  return Key::of(KeyKind::enter);
+}
+
+Key BatchTerminal::next_key() {
+  if (!fill(1)) {
+    if (line_open_) return end_line();  // a last line without its LF
+    throw InputEnded{};
+  }
+  const auto byte = [this](std::size_t i) { return static_cast<unsigned char>(buffer_[at_ + i]); };
+  const unsigned char b = byte(0);
+  if (b == '\n') {
+    ++at_;
+    return end_line();
+  }
+  if (b == '\r' && fill(2) && byte(1) == '\n') {
+    at_ += 2;
+    return end_line();
+  }
+  if (b < 0x80) return character(b, 1);
+
+  // A character of up to four bytes; what is not well-formed UTF-8 reaches the line input
+  // as one character it refuses, named by its bytes.
+  fill(4);
+  const std::string_view rest = std::string_view(buffer_).substr(at_, 4);
+  const Utf8Char c = decode_utf8(rest);
+  if (c.status == Utf8Status::good) return character(c.value, c.length);
+  std::string name = c.length == 1 ? "byte" : "bytes";
+  for (std::size_t i = 0; i < c.length; ++i) name += byte_name(byte(i));
+  return character(replacement, c.length, std::move(name));
+}
+
+class Reporter final : public CommandReadObserver {
+ public:
+  Reporter(BatchTerminal& terminal, const CoaxCatalogue& catalogue, const CommandReadReport& report)
+      : terminal_(terminal), catalogue_(catalogue), report_(report) {}
+
+  void command_read_begins(const CalcState& state) override {
+    terminal_.at_command_read = true;
+    report_(state, catalogue_, terminal_.take_messages());
+  }
+  void command_read_ends(const CalcState&) override { terminal_.at_command_read = false; }
+
+ private:
+  BatchTerminal& terminal_;
+  const CoaxCatalogue& catalogue_;
+  const CommandReadReport& report_;
+};
+
+}  // namespace
+
+BatchResult run_batch(ByteSource& input, const CommandReadReport& report) {
+  BatchTerminal terminal(input);
+  Console console(terminal);
+  CalcState state;
+  CoaxCatalogue catalogue;
+  start_up(state, catalogue, console);
+  Reporter reporter(terminal, catalogue, report);
+  try {
+    run_command_loop(state, catalogue, console, &reporter);
+    return {BatchResult::End::quit, {}, terminal.take_messages()};
+  } catch (const InputEnded&) {
+    if (terminal.at_command_read) {
+      return {BatchResult::End::input_ended, {}, terminal.take_messages()};
+    }
+    return {BatchResult::End::input_ended_at_prompt, state.keyboard_selection,
+            terminal.take_messages()};
+  }
+}
+
+}  // namespace durvo

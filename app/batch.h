@@ -1,0 +1,62 @@
+// Batch mode: the calculator run on an in-memory screen with command lines for keys. The
+// same start-up, command loop, dispatch and console as the screen; its terminal hands over
+// the lines' characters one key at a time, keeps a virtual clock, and makes no sound.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/calc_state.h"
+#include "coax/catalogue.h"
+
+namespace durvo {
+
+// Where the lines come from: read() fills up to `size` bytes and returns how many, 0 at
+// the end of the input. Called only when the calculator waits for a key.
+class ByteSource {
+ public:
+  virtual std::size_t read(char* buffer, std::size_t size) = 0;
+
+ protected:
+  ~ByteSource() = default;
+};
+
+// A source over a text held in memory (the one-shot answers, tests).
+class TextSource final : public ByteSource {
+ public:
+  explicit TextSource(std::string text) : text_(std::move(text)) {}
+  std::size_t read(char* buffer, std::size_t size) override;
+
+ private:
+  std::string text_;
+  std::size_t at_ = 0;
+};
+
+// Told each time a pass's command read begins: the state then, the catalogue, and the
+// messages shown since the last report (see BatchTerminal::take_messages).
+using CommandReadReport = std::function<void(const CalcState& state, const CoaxCatalogue& catalogue,
+                                             const std::vector<std::string>&)>;
+
+struct BatchResult {
+  enum class End {
+    input_ended,            // at a command read: the normal end
+    quit,                   // "Quit" ran the exit sequence
+    input_ended_at_prompt,  // a number prompt still waited for its line
+  };
+  End end = End::input_ended;
+  std::string command;                // for input_ended_at_prompt: the command whose prompt waited
+  std::vector<std::string> messages;  // shown after the last report
+};
+
+// Runs the calculator on `input` until it ends or "Quit". A line ends at LF, and one CR
+// right before the LF is dropped; a last line without LF counts as a line. Bytes are text:
+// valid UTF-8 gives its characters, any other byte a character of its own, and no escape
+// sequence is decoded. The line input takes or refuses each character as it does a typed
+// key; refusals are reported among the messages, one message per reason and line.
+BatchResult run_batch(ByteSource& input, const CommandReadReport& report);
+
+}  // namespace durvo

@@ -1,0 +1,228 @@
+// The JSON texts of the script modes. The field tables below name every field of CalcState
+// and CoaxEntry; a compile-time count of each record's fields keeps them complete.
+#include "app/json_report.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+#include <type_traits>
+#include <variant>
+
+namespace durvo {
+
+namespace {
+
+// The number of fields of an aggregate: the most initialisers its braces take.
+struct AnyField {
+  template <class T>
+  operator T() const;  // only named in unevaluated braces
+};
+template <class T, class... Fields>
+constexpr std::size_t field_count() {
+  if constexpr (requires { T{Fields{}..., AnyField{}}; }) {
+    return field_count<T, Fields..., AnyField>();
+  } else {
+    return sizeof...(Fields);
+  }
+}
+
+template <class Record>
+using FieldPointer =
+    std::variant<float Record::*, bool Record::*, int Record::*, std::string Record::*>;
+
+template <class Record>
+struct Field {
+  std::string_view name;
+  FieldPointer<Record> member;
+};
+
+constexpr Field<CalcState> state_fields[] = {
+    {"freq_multiplier_1", &CalcState::freq_multiplier_1},
+    {"freq_multiplier_2", &CalcState::freq_multiplier_2},
+    {"frequency_hz", &CalcState::frequency_hz},
+    {"working_frequency_hz", &CalcState::working_frequency_hz},
+    {"entered_frequency", &CalcState::entered_frequency},
+    {"last_freq_multiplier", &CalcState::last_freq_multiplier},
+    {"freq_multiplier_changed", &CalcState::freq_multiplier_changed},
+    {"rescale_wavelength", &CalcState::rescale_wavelength},
+    {"frequency_unit_label", &CalcState::frequency_unit_label},
+    {"wave_multiplier_1", &CalcState::wave_multiplier_1},
+    {"wave_multiplier_2", &CalcState::wave_multiplier_2},
+    {"wavelength_m", &CalcState::wavelength_m},
+    {"entered_wavelength", &CalcState::entered_wavelength},
+    {"last_wave_multiplier", &CalcState::last_wave_multiplier},
+    {"wave_multiplier_changed", &CalcState::wave_multiplier_changed},
+    {"rescale_frequency", &CalcState::rescale_frequency},
+    {"wavelength_unit_label", &CalcState::wavelength_unit_label},
+    {"coax_index", &CalcState::coax_index},
+    {"coax_wavelengths", &CalcState::coax_wavelengths},
+    {"pf_per_metre", &CalcState::pf_per_metre},
+    {"coax_length", &CalcState::coax_length},
+    {"coax_length_unit", &CalcState::coax_length_unit},
+    {"total_capacitance", &CalcState::total_capacitance},
+    {"capacitance_unit", &CalcState::capacitance_unit},
+    {"od_mm", &CalcState::od_mm},
+    {"keyboard_selection", &CalcState::keyboard_selection},
+    {"selection", &CalcState::selection},
+};
+static_assert(std::size(state_fields) == field_count<CalcState>(),
+              "every CalcState field has a row in state_fields");
+
+constexpr Field<CoaxEntry> coax_fields[] = {
+    {"coax_name", &CoaxEntry::coax_name},
+    {"coax_dielectric", &CoaxEntry::coax_dielectric},
+    {"coax_od_inches", &CoaxEntry::coax_od_inches},
+    {"coax_max_rms_volts", &CoaxEntry::coax_max_rms_volts},
+    {"coax_zo_ohms", &CoaxEntry::coax_zo_ohms},
+    {"coax_velocity_factor", &CoaxEntry::coax_velocity_factor},
+    {"coax_pf_per_foot", &CoaxEntry::coax_pf_per_foot},
+};
+static_assert(std::size(coax_fields) == field_count<CoaxEntry>(),
+              "every CoaxEntry field has a row in coax_fields");
+
+bool same_single(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+// Does `text` read back to `value` as a float, and as a double rounded to a float?
+bool reads_back(std::string_view text, float value) {
+  const char* end = text.data() + text.size();
+  float direct = 0;
+  double wide = 0;
+  auto a = std::from_chars(text.data(), end, direct);
+  auto b = std::from_chars(text.data(), end, wide);
+  return a.ec == std::errc{} && a.ptr == end && b.ec == std::errc{} && b.ptr == end &&
+         same_single(direct, value) && same_single(static_cast<float>(wide), value);
+}
+
+// Significant digits of a number text: the digits of its mantissa without leading zeros.
+int significant_digits(std::string_view text) {
+  int count = 0;
+  bool leading = true;
+  for (char c : text) {
+    if (c == 'e') break;
+    if (c < '0' || c > '9') continue;
+    if (leading && c == '0') continue;
+    leading = false;
+    ++count;
+  }
+  return count;
+}
+
+template <class Record, std::size_t N>
+void append_fields(std::string& out, const Record& record, const Field<Record> (&fields)[N]) {
+  for (const Field<Record>& field : fields) {
+    if (out.back() != '{') out += ',';
+    out += json_string(field.name);
+    out += ':';
+    std::visit(
+        [&](auto member) {
+          const auto& value = record.*member;
+          using T = std::decay_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, float>) {
+            out += number_text(value);
+          } else if constexpr (std::is_same_v<T, bool>) {
+            out += value ? '1' : '0';
+          } else if constexpr (std::is_same_v<T, int>) {
+            out += std::to_string(value);
+          } else {
+            out += json_string(value);
+          }
+        },
+        field.member);
+  }
+}
+
+}  // namespace
+
+std::string number_text(float value) {
+  if (!std::isfinite(value)) {
+    throw std::domain_error("a figure to be written is not a finite number");
+  }
+  if (value == 0) return std::signbit(value) ? "-0.0" : "0";
+  char buffer[64];
+  auto shortest = std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::string text(buffer, shortest.ptr);
+  if (reads_back(text, value)) return text;
+  // The shortest form rounds twice through a double: more digits, up to the nine that
+  // always read back.
+  for (int digits = significant_digits(text) + 1; digits <= 9; ++digits) {
+    auto longer =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+    text.assign(buffer, longer.ptr);
+    if (reads_back(text, value)) return text;
+  }
+  throw std::logic_error("no decimal text reads back to the single " + text);
+}
+
+std::string json_string(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+          char escape[8];
+          std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(c));
+          out += escape;
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::string coax_row_object(const CoaxCatalogue& catalogue, int row) {
+  std::string out = "{\"row\":" + std::to_string(row);
+  append_fields(out, catalogue.row(row), coax_fields);
+  out += '}';
+  return out;
+}
+
+std::string catalogue_array(const CoaxCatalogue& catalogue) {
+  std::string out = "[";
+  for (int row = 0; row < coax_rows; ++row) {
+    if (row > 0) out += ',';
+    out += coax_row_object(catalogue, row);
+  }
+  out += ']';
+  return out;
+}
+
+std::string state_object(const CalcState& state, const CoaxCatalogue& catalogue,
+                         const std::vector<std::string>& messages) {
+  std::string out = "{";
+  append_fields(out, state, state_fields);
+  out += ",\"speed_of_light\":" + number_text(speed_of_light);
+  out += ",\"coax\":" + coax_row_object(catalogue, state.coax_index);
+  out += ",\"messages\":[";
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    if (i > 0) out += ',';
+    out += json_string(messages[i]);
+  }
+  out += "]}";
+  return out;
+}
+
+}  // namespace durvo

@@ -1,9 +1,12 @@
 // Entry point: reads the command line and the system, sets up the terminal and hands over
 // to the program; restores the terminal on every way out and turns the way out into the
-// exit status. Also the key diagnostic, which shows what DURVO makes of each key.
+// exit status. Also the key diagnostic, which shows what DURVO makes of each key. The modes
+// for scripts, which need no terminal, are app/script_modes.h's.
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -14,9 +17,12 @@
 
 #include "app/calc_state.h"
 #include "app/command_loop.h"
+#include "app/options.h"
+#include "app/script_modes.h"
 #include "coax/catalogue.h"
 #include "console/console.h"
 #include "terminal/tty_terminal.h"
+#include "terminal/write_all.h"
 
 #ifndef DURVO_VERSION
 #error "DURVO_VERSION comes from project() in CMakeLists.txt"
@@ -25,26 +31,7 @@
 namespace durvo {
 namespace {
 
-constexpr int usage_status = 2;
 constexpr int no_terminal_status = 2;
-constexpr int internal_error_status = 70;
-
-constexpr std::string_view usage_text = "usage: durvo [--help | --version | --keys]\n";
-
-constexpr std::string_view help_text =
-    "usage: durvo [--help | --version | --keys]\n"
-    "\n"
-    "A full-screen calculator for radio work on an 80x25 colour terminal: frequency and\n"
-    "wavelength, and the length and capacitance of a piece of transmission line.\n"
-    "\n"
-    "Keys: F1 frequency, F2 wavelength, F3 reset, F4-F7 Hz kHz MHz GHz, F8 metres,\n"
-    "F9 millimetres, F10 quit, F11/F12 previous/next cable; keypad 4 and 6 shorten and\n"
-    "lengthen the piece (the arrow keys Left/Right where the terminal cannot tell them\n"
-    "apart); Ctrl-C at a prompt ends at once.\n"
-    "\n"
-    "  --help     this text\n"
-    "  --version  the version\n"
-    "  --keys     show what DURVO makes of each key pressed, until Ctrl-C\n";
 
 void put(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
@@ -90,6 +77,35 @@ int run_calculator(TtyTerminal& terminal) {
   start_up(state, catalogue, console);
   return run_command_loop(state, catalogue, console);
 }
+
+// ---------------------------------------------------------------------------------------
+// The standard streams of the modes for scripts
+// ---------------------------------------------------------------------------------------
+
+class FdInput final : public ByteSource {
+ public:
+  std::size_t read(char* buffer, std::size_t size) override {
+    for (;;) {
+      const ssize_t n = ::read(STDIN_FILENO, buffer, size);
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) throw StreamFailed{"standard input", errno};
+    }
+  }
+};
+
+class FdOutput final : public TextOutput {
+ public:
+  FdOutput(int fd, const char* name) : fd_(fd), name_(name) {}
+  void write(std::string_view text) override {
+    if (write_all(fd_, text, wait_while_full)) return;
+    if (errno == EPIPE) throw OutputClosed{};
+    throw StreamFailed{name_, errno};
+  }
+
+ private:
+  int fd_;
+  const char* name_;
+};
 
 // ---------------------------------------------------------------------------------------
 // The key diagnostic
@@ -196,20 +212,36 @@ int run_key_test(TtyTerminal& terminal) {
 
 int main(int argc, char** argv) {
   using namespace durvo;
-  // The calculator draws its first frame at once; the answer is taken when it comes. The
-  // key test waits, so that its first line can say what the terminal answered.
-  if (argc == 1) return on_terminal(run_calculator, std::chrono::milliseconds(0));
-  std::string_view option = argv[1];
-  if (argc == 2 && option == "--help") {
-    put(stdout, help_text);
-    return 0;
+  Options options;
+  try {
+    options = parse_options(std::vector<std::string_view>(argv + 1, argv + argc));
+  } catch (const UsageError& error) {
+    put(stderr, error.message);
+    put(stderr, "\n");
+    return usage_status;
   }
-  if (argc == 2 && option == "--version") {
-    put(stdout, "durvo " DURVO_VERSION "\n");
-    return 0;
+  switch (options.mode) {
+    case Mode::calculator:
+      // The calculator draws its first frame at once; the answer is taken when it comes.
+      return on_terminal(run_calculator, std::chrono::milliseconds(0));
+    case Mode::keys:
+      // The key test waits, so that its first line can say what the terminal answered.
+      return on_terminal(run_key_test, TtyTerminal::default_answer_wait);
+    case Mode::help:
+    case Mode::version:
+    case Mode::batch:
+    case Mode::answer:
+    case Mode::lines:
+      break;
   }
-  if (argc == 2 && option == "--keys")
-    return on_terminal(run_key_test, TtyTerminal::default_answer_wait);
-  put(stderr, usage_text);
-  return usage_status;
+  // A closed pipe shows as EPIPE from write(), not as a signal that ends the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  FdInput input;
+  FdOutput out(STDOUT_FILENO, "standard output");
+  FdOutput err(STDERR_FILENO, "standard error");
+  if (options.mode == Mode::help) return write_text_output(help_text(), out, err);
+  if (options.mode == Mode::version) {
+    return write_text_output("durvo " DURVO_VERSION "\n", out, err);
+  }
+  return run_script_mode(options, input, out, err);
 }

@@ -64,12 +64,12 @@ void draw_coax_panel(CalcState& state, const CoaxCatalogue& catalogue, Console& 
 
   w.text(15, 1, " Coax data set  =  ", LineEnd::stay);
   w.then_free(static_cast<float>(state.coax_index));
-  w.picture(20, 2, state.coax_wavelengths, "###.###");
+  w.picture(20, 2, state.coax_wavelengths, coax_picture::wavelengths);
   w.text(20, 10, "Coax wavelengths =");
-  w.picture(20, 26, state.coax_length, "##########,.##");
+  w.picture(20, 26, state.coax_length, coax_picture::length);
   w.text(20, 43, state.coax_length_unit);
   w.text(20, 50, "Total capacitance");
-  w.picture(20, 67, state.total_capacitance, "###,.###");
+  w.picture(20, 67, state.total_capacitance, coax_picture::capacitance);
   w.text(20, 76, state.capacitance_unit);
   w.text(15, 27, " Zo Ohms         =", LineEnd::stay);
   w.then_free(line.coax_zo_ohms);
@@ -86,12 +86,12 @@ void draw_coax_panel(CalcState& state, const CoaxCatalogue& catalogue, Console& 
   w.then_free(line.coax_od_inches, LineEnd::stay);
   w.then_text("in");
   w.text(17, 51, " Outside Diameter =");
-  w.picture(17, 70, state.od_mm, "###.##");
+  w.picture(17, 70, state.od_mm, coax_picture::od_mm);
   w.text(17, 76, " mm");
   w.text(16, 1, " pF per foot    =  ");
-  w.picture(16, 19, line.coax_pf_per_foot, "###.#");
+  w.picture(16, 19, line.coax_pf_per_foot, coax_picture::pf);
   w.text(17, 1, " pF per metre   =");
-  w.picture(17, 19, state.pf_per_metre, "###.#");
+  w.picture(17, 19, state.pf_per_metre, coax_picture::pf);
 
   if (double(state.frequency_hz) > waveguide_threshold_hz) show_waveguide_advisory(console);
 }

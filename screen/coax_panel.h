@@ -2,11 +2,23 @@
 // advisory above 2 GHz.
 #pragma once
 
+#include <string_view>
+
 #include "app/calc_state.h"
 #include "coax/catalogue.h"
 #include "console/console.h"
 
 namespace durvo {
+
+// The pictures the panel shows its figures through, for anything that shows the same
+// figures in the same texts.
+namespace coax_picture {
+inline constexpr std::string_view wavelengths = "###.###";
+inline constexpr std::string_view length = "##########,.##";
+inline constexpr std::string_view capacitance = "###,.###";
+inline constexpr std::string_view od_mm = "###.##";
+inline constexpr std::string_view pf = "###.#";  // per foot and per metre
+}  // namespace coax_picture
 
 void draw_coax_panel(CalcState& state, const CoaxCatalogue& catalogue, Console& console);
 void show_waveguide_advisory(Console& console);

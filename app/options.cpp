@@ -1,0 +1,256 @@
+// The option table and what reads it: the parser with its one-line errors, the usage lines
+// and --help. A new option is one row of the table and, if it needs one, a field of Options.
+#include "app/options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <system_error>
+
+namespace durvo {
+
+namespace {
+
+constexpr unsigned bit(Mode mode) {
+  return 1u << static_cast<unsigned>(mode);
+}
+
+struct OptionSpec {
+  std::string_view name;
+  std::string_view value;  // the value's placeholder; empty: the option takes no value
+  Mode selects;            // the mode the option selects (when goes_with is 0)
+  unsigned goes_with;      // 0: selects a mode; otherwise the modes (bits) it may go with
+  std::string_view help;
+  void (*take)(Options&, std::string_view option, std::string_view value);
+};
+
+void take_nothing(Options&, std::string_view, std::string_view) {}
+
+void take_frequency(Options& o, std::string_view, std::string_view value) {
+  o.frequency = std::string(value);
+}
+
+void take_wavelength(Options& o, std::string_view, std::string_view value) {
+  o.wavelength = std::string(value);
+}
+
+void take_line(Options& o, std::string_view, std::string_view value) {
+  o.line = std::string(value);
+}
+
+void take_eighths(Options& o, std::string_view option, std::string_view value) {
+  int n = -1;
+  auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+  const bool digits_only = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+    return c >= '0' && c <= '9';
+  });
+  if (!digits_only || ec != std::errc{} || end != value.data() + value.size() || n > max_eighths) {
+    throw UsageError{"durvo: " + std::string(option) + " '" + std::string(value) +
+                     "': not a whole number of eighths from 0 to " + std::to_string(max_eighths)};
+  }
+  o.eighths = n;
+}
+
+void take_json(Options& o, std::string_view, std::string_view) {
+  o.json = true;
+}
+
+constexpr unsigned answer = bit(Mode::answer);
+
+// In the order --help lists them.
+constexpr OptionSpec option_table[] = {
+    {"--keys", "", Mode::keys, 0, "show what DURVO makes of each key pressed, until Ctrl-C",
+     take_nothing},
+    {"--batch", "", Mode::batch, 0,
+     "read command lines on standard input; write a JSON object per command read", take_nothing},
+    {"--frequency", "VALUE+UNIT", Mode::answer, 0,
+     "answer for a frequency, its unit at the end: Hz, kHz, MHz, GHz", take_frequency},
+    {"--wavelength", "VALUE+UNIT", Mode::answer, 0,
+     "answer for a wavelength, its unit at the end: m, mm", take_wavelength},
+    {"--line", "ROW|NAME", Mode::answer, answer,
+     "the line: a row number (0 to 66) or a name, such as RG-213", take_line},
+    {"--eighths", "N", Mode::answer, answer,
+     "the piece of line in eighths of a wavelength (default 0)", take_eighths},
+    {"--lines", "", Mode::lines, 0, "the catalogue of lines as a tab-separated table",
+     take_nothing},
+    {"--json", "", Mode::answer, answer | bit(Mode::lines), "the answer or the catalogue as JSON",
+     take_json},
+    {"--help", "", Mode::help, 0, "this text", take_nothing},
+    {"--version", "", Mode::version, 0, "the version", take_nothing},
+};
+
+// The usage lines, one per mode, in this order.
+constexpr Mode usage_modes[] = {Mode::calculator, Mode::keys, Mode::batch,  Mode::answer,
+                                Mode::lines,      Mode::help, Mode::version};
+
+const OptionSpec* find_option(std::string_view name) {
+  for (const OptionSpec& spec : option_table) {
+    if (spec.name == name) return &spec;
+  }
+  return nullptr;
+}
+
+std::string quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+// "--a", "--a or --b", "--a, --b or --c": the options that select one of `modes`.
+std::string selecting_options(unsigned modes) {
+  std::vector<std::string_view> names;
+  for (const OptionSpec& spec : option_table) {
+    if (spec.goes_with == 0 && (modes & bit(spec.selects)) != 0) names.push_back(spec.name);
+  }
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " or " : ", ";
+    out += names[i];
+  }
+  return out;
+}
+
+std::string with_value(const OptionSpec& spec) {
+  std::string out(spec.name);
+  if (!spec.value.empty()) {
+    out += ' ';
+    out += spec.value;
+  }
+  return out;
+}
+
+}  // namespace
+
+Options parse_options(const std::vector<std::string_view>& args) {
+  Options options;
+  const OptionSpec* mode_option = nullptr;
+  std::vector<const OptionSpec*> given;
+  bool options_ended = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (!options_ended && arg == "--") {
+      options_ended = true;
+      continue;
+    }
+    if (options_ended || arg.size() < 2 || arg[0] != '-') {
+      throw UsageError{"durvo: unexpected argument " + quoted(arg)};
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    const OptionSpec* spec = find_option(name);
+    if (spec == nullptr) throw UsageError{"durvo: unknown option " + quoted(name)};
+    if (std::find(given.begin(), given.end(), spec) != given.end()) {
+      throw UsageError{"durvo: option " + quoted(name) + " given twice"};
+    }
+    given.push_back(spec);
+
+    std::string_view value;
+    if (spec->value.empty()) {
+      if (equals != std::string_view::npos) {
+        throw UsageError{"durvo: option " + quoted(name) + " takes no value"};
+      }
+    } else if (equals != std::string_view::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      throw UsageError{"durvo: option " + quoted(name) + " needs a value (" +
+                       std::string(spec->value) + ")"};
+    }
+
+    if (spec->goes_with == 0) {
+      if (mode_option != nullptr) {
+        throw UsageError{"durvo: " + quoted(mode_option->name) + " and " + quoted(spec->name) +
+                         " cannot be combined"};
+      }
+      mode_option = spec;
+      options.mode = spec->selects;
+    }
+    spec->take(options, name, value);
+  }
+  for (const OptionSpec* spec : given) {
+    if (spec->goes_with != 0 && (spec->goes_with & bit(options.mode)) == 0) {
+      throw UsageError{"durvo: " + quoted(spec->name) + " goes with " +
+                       selecting_options(spec->goes_with)};
+    }
+  }
+  return options;
+}
+
+std::string usage_text() {
+  constexpr std::size_t width = 79;
+  const std::string indent = "             ";  // under the first option of a line
+  std::string out;
+  for (Mode mode : usage_modes) {
+    std::string line = out.empty() ? "usage: durvo" : "       durvo";
+    std::size_t line_start = 0;
+    auto add = [&](const std::string& word) {
+      if (line.size() - line_start + 1 + word.size() > width) {
+        line += "\n" + indent;
+        line_start = line.size() - indent.size();
+        line += word;
+      } else {
+        line += ' ' + word;
+      }
+    };
+    std::string alternatives;
+    for (const OptionSpec& spec : option_table) {
+      if (spec.goes_with != 0 || spec.selects != mode) continue;
+      if (!alternatives.empty()) alternatives += " | ";
+      alternatives += with_value(spec);
+    }
+    if (!alternatives.empty()) add(alternatives);
+    for (const OptionSpec& spec : option_table) {
+      if (spec.goes_with & bit(mode)) add("[" + with_value(spec) + "]");
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+std::string help_text() {
+  std::string out = usage_text();
+  out +=
+      "\n"
+      "A full-screen calculator for radio work on an 80x25 colour terminal: frequency\n"
+      "and wavelength, and the length and capacitance of a piece of transmission line.\n"
+      "Without options it runs on the terminal. --batch, --frequency, --wavelength and\n"
+      "--lines need no terminal: they run the same calculator on an in-memory screen.\n"
+      "\n"
+      "Options:\n";
+  // The option list: names in one column, help beside them, wrapped at the width.
+  constexpr std::size_t width = 79;
+  std::size_t column = 0;
+  for (const OptionSpec& spec : option_table) column = std::max(column, with_value(spec).size());
+  column += 4;
+  for (const OptionSpec& spec : option_table) {
+    std::string line = "  " + with_value(spec);
+    line.resize(column, ' ');
+    std::string_view help = spec.help;
+    while (column + help.size() > width) {
+      const std::size_t cut = help.rfind(' ', width - column);
+      line += std::string(help.substr(0, cut)) + "\n";
+      line += std::string(column, ' ');
+      help.remove_prefix(cut + 1);
+    }
+    out += line + std::string(help) + "\n";
+  }
+  out +=
+      "\n"
+      "Keys: F1 frequency, F2 wavelength, F3 reset, F4-F7 Hz kHz MHz GHz, F8 metres,\n"
+      "F9 millimetres, F10 quit, F11/F12 previous/next cable; keypad 4 and 6 shorten\n"
+      "and lengthen the piece (the arrow keys Left/Right where the terminal cannot\n"
+      "tell them apart); Ctrl-C at a prompt ends at once.\n"
+      "\n"
+      "Batch lines are what one types at the screen's command line and prompts: a\n"
+      "command word (Freq, W/Lngth, Reset, Hz, Khz, Mhz, Ghz, Metres, MilliM, DOWN,\n"
+      "UP, Quit), a trap phrase (Increase Coax Length, Decrease Coax Length) or,\n"
+      "after Freq and W/Lngth, a number.\n"
+      "\n"
+      "Examples:\n"
+      "  durvo --frequency 14.2MHz --line RG-213 --eighths 3\n"
+      "  durvo --wavelength 2m --line 53 --json\n"
+      "  for f in 7.1 14.2 28.5; do durvo --frequency ${f}MHz --line RG-213; done\n"
+      "  printf 'Mhz\\nFreq\\n145\\nUP\\n' | durvo --batch\n"
+      "  durvo --lines | column -t -s \"$(printf '\\t')\"\n";
+  return out;
+}
+
+}  // namespace durvo

@@ -1,0 +1,51 @@
+// The command line: one table of options, from which the parser, the usage lines and the
+// option list of --help all come. Only the syntax and the combinations are checked here;
+// what a value means is for the mode that takes it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace durvo {
+
+// What the program does; each option either selects one or goes with some.
+enum class Mode {
+  calculator,  // the full-screen calculator (no option)
+  keys,
+  batch,
+  answer,  // --frequency or --wavelength
+  lines,
+  help,
+  version,
+};
+
+struct Options {
+  Mode mode = Mode::calculator;
+  bool json = false;
+  std::optional<std::string> frequency;  // as given, such as "14.2MHz"
+  std::optional<std::string> wavelength;
+  std::optional<std::string> line;  // a row number or a name; not given: row 0
+  int eighths = 0;
+};
+
+// A bad command line: `message` is the one line to show ("durvo: ...", no line end).
+struct UsageError {
+  std::string message;
+};
+
+// The largest --eighths: each eighth is one pass of the calculator.
+inline constexpr int max_eighths = 100000;
+
+// `args` without the program name. Throws UsageError. "--" ends the options; a value is
+// given as the next argument or after "=".
+Options parse_options(const std::vector<std::string_view>& args);
+
+// The usage lines, "usage: durvo ..." and one line per mode, each ending in a line end.
+std::string usage_text();
+
+// What --help prints.
+std::string help_text();
+
+}  // namespace durvo

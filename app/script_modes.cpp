@@ -1,0 +1,133 @@
+// The script modes: each object written as soon as it is made, and each way a run ends
+// turned into its message and status.
+#include "app/script_modes.h"
+
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/answers.h"
+#include "app/batch.h"
+#include "app/json_report.h"
+#include "coax/catalogue.h"
+#include "console/terminal.h"
+
+namespace durvo {
+
+namespace {
+
+// Standard error is the last resort: a failure to write there is not reported anywhere.
+void write_error(TextOutput& err, const std::string& message) {
+  try {
+    err.write(message + "\n");
+  } catch (...) {  // NOLINT(bugprone-empty-catch): nowhere left to say it
+  }
+}
+
+LoadedCatalogue built_in_catalogue() {
+  DataCursor cursor(CATALOGUE_TEXT);
+  return load_catalogue(cursor);
+}
+
+int batch_mode(ByteSource& input, TextOutput& out, TextOutput& err) {
+  const BatchResult result =
+      run_batch(input, [&out](const CalcState& state, const CoaxCatalogue& catalogue,
+                              const std::vector<std::string>& messages) {
+        out.write(state_object(state, catalogue, messages) + "\n");
+      });
+  if (result.end != BatchResult::End::input_ended_at_prompt) return 0;
+  write_error(err, "durvo: input ended at the prompt of \"" + result.command +
+                       "\", which waits for a number");
+  return failure_status;
+}
+
+int answer_mode(const Options& options, TextOutput& out) {
+  const bool frequency = options.frequency.has_value();
+  const std::string_view option = frequency ? "--frequency" : "--wavelength";
+  const std::string argument = frequency ? *options.frequency : options.wavelength.value();
+  const Quantity quantity = parse_quantity(
+      frequency ? QuantityKind::frequency : QuantityKind::wavelength, option, argument);
+  const LoadedCatalogue loaded = built_in_catalogue();
+  const int row = options.line ? resolve_line(loaded.catalogue, "--line", *options.line) : 0;
+
+  TextSource lines(answer_lines(quantity, row, options.eighths));
+  CalcState last;
+  std::vector<std::string> last_messages;
+  const BatchResult result = run_batch(
+      lines, [&](const CalcState& state, const CoaxCatalogue&, const std::vector<std::string>& m) {
+        last = state;
+        last_messages = m;
+      });
+  if (result.end != BatchResult::End::input_ended) {
+    // The prompt refused the number and read the later lines as numbers too.
+    std::string why = result.messages.empty() ? "Redo from start" : result.messages.front();
+    if (why == "Redo from start") why = "not a number";
+    throw UsageError{"durvo: " + std::string(option) + " '" + argument + "': " + why};
+  }
+  if (options.json) {
+    out.write(state_object(last, loaded.catalogue, last_messages) + "\n");
+  } else {
+    out.write(plain_answer(last, loaded.catalogue, last_messages));
+  }
+  return 0;
+}
+
+int lines_mode(bool json, TextOutput& out) {
+  const LoadedCatalogue loaded = built_in_catalogue();
+  out.write(json ? catalogue_array(loaded.catalogue) + "\n" : catalogue_table(loaded.catalogue));
+  return 0;
+}
+
+// Every way a script mode ends, as its status; messages go to `err`.
+template <class Body>
+int guarded(TextOutput& err, Body body) {
+  try {
+    return body();
+  } catch (const UsageError& e) {
+    write_error(err, e.message);
+    return usage_status;
+  } catch (const OutputClosed&) {
+    return 0;
+  } catch (const StreamFailed& f) {
+    write_error(err, "durvo: " + f.stream + ": " + std::strerror(f.error));
+    return failure_status;
+  } catch (const ProgramStop& stop) {
+    if (!stop.message.empty()) write_error(err, "durvo: " + stop.message);
+    return stop.status;
+  } catch (const std::exception& e) {
+    write_error(err, std::string("durvo: ") + e.what());
+    return internal_error_status;
+  }
+}
+
+}  // namespace
+
+int run_script_mode(const Options& options, ByteSource& input, TextOutput& out, TextOutput& err) {
+  return guarded(err, [&] {
+    switch (options.mode) {
+      case Mode::batch:
+        return batch_mode(input, out, err);
+      case Mode::answer:
+        return answer_mode(options, out);
+      case Mode::lines:
+        return lines_mode(options.json, out);
+      case Mode::calculator:
+      case Mode::keys:
+      case Mode::help:
+      case Mode::version:
+        break;
+    }
+    throw std::logic_error("not a script mode");
+  });
+}
+
+int write_text_output(std::string_view text, TextOutput& out, TextOutput& err) {
+  return guarded(err, [&] {
+    out.write(text);
+    return 0;
+  });
+}
+
+}  // namespace durvo

@@ -1,0 +1,44 @@
+// The modes for scripts, which need no terminal: batch, the one-shot answer, the catalogue,
+// and the texts of --help and --version. Each reads only its input and writes only its two
+// outputs, and returns the exit status; main.cpp gives them the standard streams.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/batch.h"
+#include "app/options.h"
+
+namespace durvo {
+
+// Exit statuses of the script modes beside 0.
+inline constexpr int failure_status = 1;  // input ended at a prompt; a read or write error
+inline constexpr int usage_status = 2;    // a bad argument
+inline constexpr int internal_error_status = 70;
+
+// Where a script mode writes. write() sends all of the text, or throws OutputClosed when
+// nobody reads any more (a closed pipe) and StreamFailed for any other failure.
+class TextOutput {
+ public:
+  virtual void write(std::string_view text) = 0;
+
+ protected:
+  ~TextOutput() = default;
+};
+
+struct OutputClosed {};
+// A failed read or write: the stream's name ("standard output") and the errno value.
+struct StreamFailed {
+  std::string stream;
+  int error = 0;
+};
+
+// Runs a mode other than the calculator and the key test, reading `input` (batch only).
+// A closed output ends the run quietly, with status 0; any other failure of `out` or of
+// `input` (which may throw StreamFailed) is reported on `err`, with failure_status.
+int run_script_mode(const Options& options, ByteSource& input, TextOutput& out, TextOutput& err);
+
+// Writes `text` to `out` with the same rules (for --help and --version).
+int write_text_output(std::string_view text, TextOutput& out, TextOutput& err);
+
+}  // namespace durvo

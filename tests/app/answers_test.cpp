@@ -1,0 +1,185 @@
+// The one-shot answers' arguments (the unit at the end, the row a name selects), the batch
+// lines they stand for, the plain answer and the catalogue table.
+#include "app/answers.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/batch.h"
+#include "app/options.h"
+
+namespace durvo {
+namespace {
+
+CoaxCatalogue built_in() {
+  DataCursor cursor(CATALOGUE_TEXT);
+  return load_catalogue(cursor).catalogue;
+}
+
+template <class F>
+std::string error_of(F f) {
+  try {
+    f();
+  } catch (const UsageError& e) {
+    return e.message;
+  }
+  return "(no error)";
+}
+
+TEST(Answers, TheUnitIsTheLongestUnitNameAtTheEndInAnyCase) {
+  struct Case {
+    QuantityKind kind;
+    const char* argument;
+    const char* unit_word;
+    const char* number;
+  } cases[] = {
+      {QuantityKind::frequency, "14.2MHz", "Mhz", "14.2"},
+      {QuantityKind::frequency, "14.2 mhz", "Mhz", "14.2 "},
+      {QuantityKind::frequency, "145khz", "Khz", "145"},
+      {QuantityKind::frequency, "2.4GHZ", "Ghz", "2.4"},
+      {QuantityKind::frequency, "50Hz", "Hz", "50"},
+      {QuantityKind::frequency, "1THz", "Hz", "1T"},  // the prompt refuses "1T"
+      {QuantityKind::wavelength, "2m", "Metres", "2"},
+      {QuantityKind::wavelength, "-2M", "Metres", "-2"},
+      {QuantityKind::wavelength, "500mm", "MilliM", "500"},
+      {QuantityKind::wavelength, "1e3MM", "MilliM", "1e3"},
+      {QuantityKind::wavelength, "2km", "Metres", "2k"},  // the prompt refuses "2k"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    const Quantity q = parse_quantity(c.kind, "--x", c.argument);
+    EXPECT_EQ(q.unit_word, c.unit_word);
+    EXPECT_EQ(q.number, c.number);
+    EXPECT_EQ(q.command, c.kind == QuantityKind::frequency ? "Freq" : "W/Lngth");
+  }
+  EXPECT_EQ(error_of([] { parse_quantity(QuantityKind::frequency, "--frequency", "14.2"); }),
+            "durvo: --frequency '14.2': no unit at the end (Hz, kHz, MHz or GHz)");
+  EXPECT_EQ(error_of([] { parse_quantity(QuantityKind::wavelength, "--wavelength", "2ft"); }),
+            "durvo: --wavelength '2ft': no unit at the end (m or mm)");
+  EXPECT_EQ(error_of([] { parse_quantity(QuantityKind::wavelength, "--wavelength", "2\nQuitm"); }),
+            "durvo: --wavelength '2\nQuitm': not a number");
+}
+
+TEST(Answers, ALineIsARowNumberADesignationOrAPartOfOneName) {
+  const CoaxCatalogue catalogue = built_in();
+  struct Case {
+    const char* argument;
+    int row;
+  } rows[] = {
+      {"0", 0},           {"66", 66},          {"+5", 5},
+      {"RG-6", 1},        {"rg-6", 1},         {"RG-62", 27},  // not RG-62 A, FOAM, B
+      {"RG-213", 45},     {"RG-8 X", 2},       {"rg-8x", 2},
+      {"Belden 8237", 3}, {"Belden 9913", 53}, {"RG-58 A (Belden 8219)", 21},
+      {"Open wire", 61},  {"no coax", 0},      {"RG-218", 49},
+  };
+  for (const Case& c : rows) {
+    SCOPED_TRACE(c.argument);
+    EXPECT_EQ(resolve_line(catalogue, "--line", c.argument), c.row);
+  }
+  struct Bad {
+    const char* argument;
+    const char* message;
+  } bad[] = {
+      {"67", "durvo: --line '67': no such row (the rows are 0 to 66)"},
+      {"-1", "durvo: --line '-1': no such row (the rows are 0 to 66)"},
+      {"9913", "durvo: --line '9913': no such row (the rows are 0 to 66)"},
+      {"", "durvo: --line '': no name given"},
+      {"**", "durvo: --line '**': no name given"},
+      {"RG-999", "durvo: --line 'RG-999': no line has that name"},
+      {"RG-8",
+       "durvo: --line 'RG-8' matches rows 3 (RG-8 (Belden 8237)) and 4 (RG-8 (Belden "
+       "8214)): give its row number"},
+      {"1/2 inch",
+       "durvo: --line '1/2 inch' matches rows 55 (1/2 inch Al jacket) and 58 (1/2 "
+       "inch Al jacket): give its row number"},
+      {"window",
+       "durvo: --line 'window' matches rows 65 (Open wire line (window type) .5 inch) "
+       "and 66 (Open wire line (window type) 1 inch): give its row number"},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.argument);
+    EXPECT_EQ(error_of([&] { resolve_line(catalogue, "--line", b.argument); }), b.message);
+  }
+  EXPECT_NE(error_of([&] { resolve_line(catalogue, "--line", "RG"); }).find(" more: give"),
+            std::string::npos);
+}
+
+TEST(Answers, LinesAndPlainTextOfAnAnswer) {
+  const Quantity q = parse_quantity(QuantityKind::frequency, "--frequency", "14.2MHz");
+  EXPECT_EQ(answer_lines(q, 2, 1), "Mhz\nFreq\n14.2\nUP\nUP\nIncrease Coax Length\n");
+
+  TextSource source(answer_lines(q, 45, 3));
+  CalcState last;
+  std::vector<std::string> messages;
+  ASSERT_EQ(
+      run_batch(source,
+                [&](const CalcState& s, const CoaxCatalogue&, const std::vector<std::string>& m) {
+                  last = s;
+                  messages = m;
+                })
+          .end,
+      BatchResult::End::input_ended);
+  EXPECT_EQ(plain_answer(last, built_in(), messages),
+            "Frequency:          1.42E+07 Hz = 14.2 MHz Mega-Hertz\n"
+            "Wavelength:         21.11214 m = 21.11214 m Metres\n"
+            "Line:               45 RG-213 (Belden 8267)\n"
+            "Impedance:          50 Ohms\n"
+            "Velocity factor:    .66\n"
+            "Dielectric:         PE\n"
+            "Max RMS voltage:    3700 V\n"
+            "Outside diameter:   .405 in = 10.29 mm\n"
+            "Capacitance:        30.8 pF per foot = 101.0 pF per metre\n"
+            "Piece:              0.375 wavelengths = 5.23 metres\n"
+            "Piece capacitance:  528.005 pF\n");
+  // Messages follow, one a line, without their blanks.
+  const std::string with_note = plain_answer(last, built_in(), {" PLEASE "});
+  EXPECT_EQ(with_note.substr(with_note.rfind("Note:")),
+            "Note:" + std::string(15, ' ') + "PLEASE\n");
+}
+
+// Every row of the table reads back to the catalogue's own values, bit for bit.
+TEST(Answers, TheCatalogueTableHasEveryRowAndAHeader) {
+  const CoaxCatalogue catalogue = built_in();
+  std::istringstream table(catalogue_table(catalogue));
+  std::string line;
+  std::getline(table, line);
+  EXPECT_EQ(line,
+            "row\tname\tdielectric\tod_inches\tod_mm\tmax_rms_volts\tzo_ohms\tvelocity_factor\t"
+            "pf_per_foot\tpf_per_metre");
+  auto single = [](const std::string& text) {
+    return std::bit_cast<std::uint32_t>(std::strtof(text.c_str(), nullptr));
+  };
+  auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+  int row = 0;
+  for (; std::getline(table, line); ++row) {
+    SCOPED_TRACE(line);
+    std::vector<std::string> f;
+    std::istringstream fields(line);
+    for (std::string field; std::getline(fields, field, '\t');) f.push_back(field);
+    ASSERT_EQ(f.size(), 10u);
+    const CoaxEntry& e = catalogue.row(row);
+    EXPECT_EQ(f[0], std::to_string(row));
+    EXPECT_EQ(f[1], plain_name(e.coax_name));
+    EXPECT_EQ(f[1].find('*'), std::string::npos);
+    EXPECT_EQ(f[2], e.coax_dielectric);
+    EXPECT_EQ(single(f[3]), bits(e.coax_od_inches));
+    EXPECT_EQ(single(f[5]), bits(e.coax_max_rms_volts));
+    EXPECT_EQ(single(f[6]), bits(e.coax_zo_ohms));
+    EXPECT_EQ(single(f[7]), bits(e.coax_velocity_factor));
+    EXPECT_EQ(single(f[8]), bits(e.coax_pf_per_foot));
+    EXPECT_EQ(single(f[4]), bits(e.coax_od_inches * 25.4f));
+  }
+  EXPECT_EQ(row, coax_rows);
+  EXPECT_EQ(plain_name("**   RG-6 (Belden 1152A)   **"), "RG-6 (Belden 1152A)");
+  EXPECT_EQ(plain_name("F11    No Coax Type Selected    F12"),
+            "F11    No Coax Type Selected    F12");
+}
+
+}  // namespace
+}  // namespace durvo

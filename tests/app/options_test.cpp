@@ -1,0 +1,104 @@
+// The command line: what each combination selects, and the one-line error of each bad one.
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace durvo {
+namespace {
+
+Options parse(const std::vector<std::string_view>& args) {
+  return parse_options(args);
+}
+
+std::string error_of(const std::vector<std::string_view>& args) {
+  try {
+    parse_options(args);
+  } catch (const UsageError& e) {
+    return e.message;
+  }
+  return "(no error)";
+}
+
+TEST(Options, ModesAndValues) {
+  EXPECT_EQ(parse({}).mode, Mode::calculator);
+  EXPECT_EQ(parse({"--keys"}).mode, Mode::keys);
+  EXPECT_EQ(parse({"--batch"}).mode, Mode::batch);
+  EXPECT_EQ(parse({"--help"}).mode, Mode::help);
+  EXPECT_EQ(parse({"--version"}).mode, Mode::version);
+  EXPECT_EQ(parse({"--"}).mode, Mode::calculator);
+
+  const Options answer = parse({"--frequency", "14.2MHz", "--line=RG-213", "--eighths", "3"});
+  EXPECT_EQ(answer.mode, Mode::answer);
+  EXPECT_EQ(answer.frequency, "14.2MHz");
+  EXPECT_EQ(answer.line, "RG-213");
+  EXPECT_FALSE(answer.wavelength);
+  EXPECT_EQ(answer.eighths, 3);
+  EXPECT_FALSE(answer.json);
+
+  // A value is the next argument whatever it looks like: negative wavelengths exist.
+  const Options negative = parse({"--wavelength", "-2m", "--json"});
+  EXPECT_EQ(negative.wavelength, "-2m");
+  EXPECT_TRUE(negative.json);
+
+  const Options lines = parse({"--lines", "--json"});
+  EXPECT_EQ(lines.mode, Mode::lines);
+  EXPECT_TRUE(lines.json);
+}
+
+TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* message;
+  } cases[] = {
+      {{"--bogus"}, "durvo: unknown option '--bogus'"},
+      {{"--bogus=1"}, "durvo: unknown option '--bogus'"},
+      {{"-h"}, "durvo: unknown option '-h'"},
+      {{"file"}, "durvo: unexpected argument 'file'"},
+      {{"--", "--help"}, "durvo: unexpected argument '--help'"},
+      {{"--frequency"}, "durvo: option '--frequency' needs a value (VALUE+UNIT)"},
+      {{"--json=yes", "--lines"}, "durvo: option '--json' takes no value"},
+      {{"--frequency", "1MHz", "--wavelength", "2m"},
+       "durvo: '--frequency' and '--wavelength' cannot be combined"},
+      {{"--batch", "--lines"}, "durvo: '--batch' and '--lines' cannot be combined"},
+      {{"--help", "--keys"}, "durvo: '--help' and '--keys' cannot be combined"},
+      {{"--line", "1", "--line", "2", "--frequency", "1MHz"}, "durvo: option '--line' given twice"},
+      {{"--line", "53"}, "durvo: '--line' goes with --frequency or --wavelength"},
+      {{"--batch", "--json"}, "durvo: '--json' goes with --frequency, --wavelength or --lines"},
+      {{"--eighths", "-1", "--frequency", "1MHz"},
+       "durvo: --eighths '-1': not a whole number of eighths from 0 to 100000"},
+      {{"--eighths", "1.5", "--frequency", "1MHz"},
+       "durvo: --eighths '1.5': not a whole number of eighths from 0 to 100000"},
+      {{"--eighths=", "--frequency", "1MHz"},
+       "durvo: --eighths '': not a whole number of eighths from 0 to 100000"},
+      {{"--eighths", "100001", "--frequency", "1MHz"},
+       "durvo: --eighths '100001': not a whole number of eighths from 0 to 100000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(error_of(c.args), c.message);
+  }
+}
+
+TEST(Options, UsageAndHelpComeFromTheTable) {
+  const std::string usage = usage_text();
+  EXPECT_EQ(usage.rfind("usage: durvo\n", 0), 0u);
+  for (const char* name :
+       {"--keys", "--batch", "--frequency VALUE+UNIT", "--wavelength", "[--line ROW|NAME]",
+        "[--eighths N]", "--lines [--json]", "--help", "--version"}) {
+    EXPECT_NE(usage.find(name), std::string::npos) << name;
+  }
+  const std::string help = help_text();
+  EXPECT_EQ(help.rfind(usage, 0), 0u);
+  std::size_t start = 0;
+  while (start < help.size()) {
+    const std::size_t end = help.find('\n', start);
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+    start = end + 1;
+  }
+}
+
+}  // namespace
+}  // namespace durvo

@@ -1,0 +1,319 @@
+// The built program in the modes for scripts, with pipes for its standard streams and no
+// terminal at all (a session of its own): the worked examples through --frequency and
+// --wavelength, the argument errors, batch, the catalogue, closed pipes and write errors.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/json_reader.h"
+
+namespace durvo {
+namespace {
+
+using testing::Json;
+using testing::parse_json;
+
+struct Outcome {
+  int status = -1;  // exit status, or 128 + the signal
+  std::string out;
+  std::string err;
+};
+
+enum class Stdout { pipe, closed_pipe, full_device };
+
+// Runs the program with `args`, `input` on standard input; every wait has a deadline, after
+// which the program is killed and the test fails.
+Outcome run(const std::vector<std::string>& args, const std::string& input = "",
+            Stdout out_kind = Stdout::pipe) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  int in[2], out[2], err[2];
+  EXPECT_EQ(::pipe(in), 0);
+  EXPECT_EQ(::pipe(out), 0);
+  EXPECT_EQ(::pipe(err), 0);
+  const int full = out_kind == Stdout::full_device ? ::open("/dev/full", O_WRONLY) : -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();  // no controlling terminal
+    ::dup2(in[0], 0);
+    ::dup2(full >= 0 ? full : out[1], 1);
+    ::dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], full}) {
+      if (fd > 2) ::close(fd);
+    }
+    std::vector<char*> argv{const_cast<char*>(DURVO_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(DURVO_BINARY, argv.data());
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+  if (full >= 0) ::close(full);
+  if (out_kind == Stdout::closed_pipe) {
+    ::close(out[0]);
+    out[0] = -1;
+  }
+  ::signal(SIGPIPE, SIG_IGN);
+  ::fcntl(in[1], F_SETFL, O_NONBLOCK);
+
+  Outcome result;
+  std::size_t written = 0;
+  if (input.empty()) {
+    ::close(in[1]);
+    in[1] = -1;
+  }
+  while ((in[1] >= 0 || out[0] >= 0 || err[0] >= 0) && Clock::now() < deadline) {
+    std::vector<pollfd> fds;
+    if (in[1] >= 0) fds.push_back({in[1], POLLOUT, 0});
+    if (out[0] >= 0) fds.push_back({out[0], POLLIN, 0});
+    if (err[0] >= 0) fds.push_back({err[0], POLLIN, 0});
+    ::poll(fds.data(), fds.size(), 100);
+    for (const pollfd& p : fds) {
+      if (p.revents == 0) continue;
+      if (p.fd == in[1]) {
+        const ssize_t n = ::write(in[1], input.data() + written, input.size() - written);
+        if (n > 0) written += static_cast<std::size_t>(n);
+        if (n < 0 && errno != EAGAIN) written = input.size();  // the program stopped reading
+        if (written == input.size()) {
+          ::close(in[1]);
+          in[1] = -1;
+        }
+        continue;
+      }
+      char buffer[65536];
+      const ssize_t n = ::read(p.fd, buffer, sizeof buffer);
+      if (n <= 0) {
+        ::close(p.fd);
+        (p.fd == out[0] ? out[0] : err[0]) = -1;
+      } else {
+        (p.fd == out[0] ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+      }
+    }
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (Clock::now() >= deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      ADD_FAILURE() << "the program did not end in time";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  for (int fd : {in[1], out[0], err[0]}) {
+    if (fd >= 0) ::close(fd);
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// The calculator's worked examples, asked as one command each; every figure bit for bit.
+TEST(ScriptModes, WorkedExamplesThroughFrequencyAndWavelength) {
+  struct Example {
+    std::vector<std::string> args;
+    float frequency_hz, freq_multiplier_1, freq_multiplier_2, wavelength_m, wave_multiplier_1,
+        wave_multiplier_2;
+  } examples[] = {
+      {{"--frequency", "145MHz"}, 1.45e+08f, 1e6f, 145.0f, 2.0675342f, 1.0f, 2.0675342f},
+      {{"--frequency", "14.2mhz"}, 1.42e+07f, 1e6f, 14.2f, 21.112144f, 1.0f, 21.112144f},
+      {{"--frequency", "2400000000Hz"}, 2.4e+09f, 1e9f, 2.4f, 0.12491352f, 0.001f, 124.91351f},
+      {{"--frequency", "1000GHz"}, 1e+12f, 1e12f, 1.0f, 0.00029979245f, 1e-6f, 299.79245f},
+      {{"--frequency", "1000kHz"}, 1000000.0f, 1e6f, 1.0f, 299.79245f, 1.0f, 299.79245f},
+      {{"--frequency", "0.001MHz"}, 1000.0f, 1000.0f, 1.0f, 299792.44f, 1000.0f, 299.79245f},
+      {{"--frequency", "1e-10GHz"}, 0.1f, 1.0f, 0.1f, 2.9979244e+09f, 1000.0f, 2997924.2f},
+      {{"--frequency", "299792448Hz"}, 2.9979245e+08f, 1e6f, 299.79245f, 1.0f, 1.0f, 1.0f},
+      {{"--wavelength", "2m"}, 1.4989622e+08f, 1e6f, 149.89622f, 2.0f, 1.0f, 2.0f},
+      {{"--wavelength", "5000m"}, 59958.49f, 1000.0f, 59.95849f, 5000.0f, 1000.0f, 5.0f},
+      {{"--wavelength", "0.5m"}, 5.995849e+08f, 1e6f, 599.5849f, 0.5f, 0.001f, 500.0f},
+      {{"--wavelength", "5e-07m"}, 5.995849e+14f, 1e12f, 599.5849f, 5e-07f, 1e-9f, 500.0f},
+      {{"--wavelength", "1500mm"}, 1.9986162e+08f, 1e6f, 199.86162f, 1.5000001f, 0.001f, 1500.0f},
+      {{"--wavelength", "0.5MM"}, 5.9958487e+11f, 1e9f, 599.58484f, 0.0005f, 1e-6f, 500.0f},
+      {{"--wavelength", "-2m"}, -1.4989622e+08f, 1.0f, -1.4989622e+08f, -2.0f, 1e-9f, -2e+09f},
+  };
+  for (const Example& e : examples) {
+    std::vector<std::string> args = e.args;
+    args.push_back("--json");
+    SCOPED_TRACE(args[1]);
+    const Outcome r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(lines_of(r.out).size(), 1u);
+    const Json o = parse_json(r.out);
+    EXPECT_EQ(o["frequency_hz"].single(), e.frequency_hz);
+    EXPECT_EQ(o["freq_multiplier_1"].single(), e.freq_multiplier_1);
+    EXPECT_EQ(o["freq_multiplier_2"].single(), e.freq_multiplier_2);
+    EXPECT_EQ(o["wavelength_m"].single(), e.wavelength_m);
+    EXPECT_EQ(o["wave_multiplier_1"].single(), e.wave_multiplier_1);
+    EXPECT_EQ(o["wave_multiplier_2"].single(), e.wave_multiplier_2);
+  }
+}
+
+// The line figures' worked examples: a row with velocity factor 0.75, 16.5 pF per foot and
+// 0.266 in (RG-6, row 1) at 2 m and at 1 kHz.
+TEST(ScriptModes, TheLinesWorkedExamplesAsJsonAndAsText) {
+  const Outcome two_metres =
+      run({"--wavelength", "2m", "--line", "RG-6", "--eighths", "2", "--json"});
+  ASSERT_EQ(two_metres.status, 0) << two_metres.err;
+  Json o = parse_json(two_metres.out);
+  EXPECT_EQ(o["coax_index"].text, "1");
+  EXPECT_EQ(o["pf_per_metre"].single(), 54.1332f);
+  EXPECT_EQ(o["coax_length"].single(), 375.0f);
+  EXPECT_EQ(o["coax_length_unit"].text, "mm");
+  EXPECT_EQ(o["total_capacitance"].single(), 20.29995f);
+  EXPECT_EQ(o["od_mm"].single(), 6.7564f);
+  EXPECT_EQ(o["keyboard_selection"].text, "Increase Coax Length");
+
+  const Outcome one_khz = run({"--frequency", "1kHz", "--line", "1", "--eighths", "4", "--json"});
+  ASSERT_EQ(one_khz.status, 0) << one_khz.err;
+  o = parse_json(one_khz.out);
+  EXPECT_EQ(o["coax_length"].single(), 0x1.c1b04cp+6f);  // 112.422165
+  EXPECT_EQ(o["coax_length_unit"].text, "kms");
+  EXPECT_EQ(o["total_capacitance"].single(), 6.0857716f);
+  EXPECT_EQ(o["capacitance_unit"].text, "uF");
+
+  const Outcome text = run({"--frequency", "1kHz", "--line", "1", "--eighths", "4"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  const std::vector<std::string> lines = lines_of(text.out);
+  ASSERT_EQ(lines.size(), 11u) << text.out;
+  EXPECT_EQ(lines[2], "Line:               1 RG-6 (Belden 1152A)");
+  EXPECT_EQ(lines[9], "Piece:              0.500 wavelengths = 112.42 kms");
+  EXPECT_EQ(lines[10], "Piece capacitance:  6.086 uF");
+
+  // Above 2 GHz the advisory comes with the answer.
+  const Outcome high = run({"--frequency", "2.5GHz"});
+  EXPECT_NE(high.out.find("Note:               A WAVEGUIDE MAY BE A BETTER CHOICE"),
+            std::string::npos)
+      << high.out;
+}
+
+TEST(ScriptModes, ArgumentErrorsAreOneLineOnStandardErrorWithStatus2) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--bogus"}, "durvo: unknown option '--bogus'"},
+      {{"--"}, "durvo: needs an interactive terminal on standard input and output"},
+      {{"--frequency", "14.2"},
+       "durvo: --frequency '14.2': no unit at the end (Hz, kHz, MHz or GHz)"},
+      {{"--frequency", "14,2MHz"}, "durvo: --frequency '14,2MHz': not a number"},
+      {{"--frequency", "1THz"}, "durvo: --frequency '1THz': not a number"},
+      {{"--frequency", "1e38GHz"}, "durvo: --frequency '1e38GHz': Overflow"},
+      {{"--frequency", "12.5%MHz"}, "durvo: --frequency '12.5%MHz': Type mismatch"},
+      {{"--wavelength", "2"}, "durvo: --wavelength '2': no unit at the end (m or mm)"},
+      {{"--frequency", ""}, "durvo: --frequency '': no unit at the end (Hz, kHz, MHz or GHz)"},
+      {{"--wavelength", "2m", "--line="}, "durvo: --line '': no name given"},
+      {{"--frequency", "1MHz", "--line", "67"},
+       "durvo: --line '67': no such row (the rows are 0 to 66)"},
+      {{"--frequency", "1MHz", "--line", "RG-999"},
+       "durvo: --line 'RG-999': no line has that name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, std::string(c.message) + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(ScriptModes, BatchWritesAnObjectPerCommandReadAndEndsByTheInput) {
+  const Outcome r = run({"--batch"}, "Mhz\r\nFreq\n14.2\nUP\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::vector<std::string> objects = lines_of(r.out);
+  ASSERT_EQ(objects.size(), 4u);
+  const Json last = parse_json(objects.back());
+  EXPECT_EQ(last["frequency_hz"].single(), 1.42e7f);
+  EXPECT_EQ(last["coax"]["row"].text, "1");
+
+  const Outcome at_prompt = run({"--batch"}, "Mhz\nFreq\n");
+  EXPECT_EQ(at_prompt.status, 1);
+  EXPECT_EQ(lines_of(at_prompt.out).size(), 2u);
+  EXPECT_EQ(at_prompt.err,
+            "durvo: input ended at the prompt of \"Freq\", which waits for a number\n");
+
+  const Outcome quit = run({"--batch"}, "Quit\nMhz\n");
+  EXPECT_EQ(quit.status, 0);
+  EXPECT_EQ(lines_of(quit.out).size(), 1u);
+
+  // Thousands of lines go through without a pause or a beep.
+  std::string many;
+  for (int i = 0; i < 2000; ++i) many += i % 2 ? "UP\n" : "DOWN\n";
+  const Outcome long_run = run({"--batch"}, many);
+  EXPECT_EQ(long_run.status, 0);
+  EXPECT_EQ(lines_of(long_run.out).size(), 2001u);
+}
+
+TEST(ScriptModes, TheCatalogueAsATableAndAsJson) {
+  const Outcome table = run({"--lines"});
+  ASSERT_EQ(table.status, 0);
+  const std::vector<std::string> rows = lines_of(table.out);
+  ASSERT_EQ(rows.size(), 68u);
+  EXPECT_EQ(rows[46],
+            "45\tRG-213 (Belden 8267)\tPE\t0.405\t10.287\t3700\t50\t0.66\t30.8\t101.04864");
+
+  const Outcome json = run({"--lines", "--json"});
+  ASSERT_EQ(json.status, 0);
+  const Json array = parse_json(json.out);
+  ASSERT_EQ(array.items.size(), 67u);
+  for (const Json& row : array.items) {
+    for (const char* field : {"coax_od_inches", "coax_max_rms_volts", "coax_zo_ohms",
+                              "coax_velocity_factor", "coax_pf_per_foot"}) {
+      row[field].single();  // reads back to the same single both ways
+    }
+  }
+  EXPECT_EQ(array.items[53]["coax_name"].text, "**    Belden 9913      **");
+}
+
+TEST(ScriptModes, AClosedPipeEndsQuietlyAndAWriteErrorIsReported) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--lines"},
+                                               {"--lines", "--json"},
+                                               {"--help"},
+                                               {"--version"},
+                                               {"--frequency", "14.2MHz"}}) {
+    SCOPED_TRACE(args[0]);
+    const Outcome closed = run(args, "", Stdout::closed_pipe);
+    EXPECT_EQ(closed.status, 0);
+    EXPECT_EQ(closed.err, "");
+    const Outcome full = run(args, "", Stdout::full_device);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "durvo: standard output: No space left on device\n");
+  }
+  const Outcome batch_closed = run({"--batch"}, "Mhz\nUP\n", Stdout::closed_pipe);
+  EXPECT_EQ(batch_closed.status, 0);
+  EXPECT_EQ(batch_closed.err, "");
+  const Outcome batch_full = run({"--batch"}, "Mhz\n", Stdout::full_device);
+  EXPECT_EQ(batch_full.status, 1);
+}
+
+TEST(ScriptModes, TheCalculatorStillNeedsATerminal) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--keys"}}) {
+    const Outcome r = run(args, "Quit\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "durvo: needs an interactive terminal on standard input and output\n");
+  }
+}
+
+}  // namespace
+}  // namespace durvo

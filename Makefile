@@ -21,7 +21,7 @@ test:
 	@$(CMAKE) -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DDURVO_SANITIZE=ON -DDURVO_WERROR=ON \
 		-DDURVO_TESTS=ON >/dev/null
 	@$(CMAKE) --build build-test -j $(JOBS)
-	cd build-test && ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd build-test && ctest --output-on-failure -j $(JOBS) --timeout 120
 
 bench:
 	@scripts/deps.sh bench

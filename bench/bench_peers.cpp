@@ -131,7 +131,7 @@ Figures measure(const Program& p, const std::string& home, int starts) {
     }
     s.pump(Clock::time_point{});
     std::size_t mark = s.output().size();
-    s.signal(SIGCONT);
+    s.fg();  // the terminal back to the job, then SIGCONT, as a shell's fg does
     s.wait_event(Ms(2000));
     s.wait_quiet(Ms(150), Ms(3000));
     repaint.push_back(static_cast<double>(s.output().size() - mark));
@@ -275,7 +275,7 @@ int main() {
   std::printf(
       "peers: less page.txt; vim -u NONE -i NONE -N -n page.txt (a full page of text each)\n"
       "frame: from fork to the last byte before the output rests, the screen complete;\n"
-      "repaint: after SIGTSTP and SIGCONT; echo: a key typed at DURVO's command line,\n"
+      "repaint: after SIGTSTP and fg; echo: a key typed at DURVO's command line,\n"
       "at less's search prompt, in vim's insert mode; idle: a second with no input;\n"
       "pausing: from F10 to the end of DURVO's closing screens.\n");
 

@@ -5,10 +5,13 @@
 // texts are checked on their own as well.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -233,16 +236,34 @@ std::optional<std::string> run(const std::vector<std::string>& args, bool captur
   int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
+  // Each read and the wait have a deadline; a command that outlives it is killed.
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  auto left_ms = [&] {
+    auto left =
+        std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<long long>(0, left.count()));
+  };
   std::string text;
   if (rc == 0) {
     char buf[4096];
-    ssize_t n;
-    while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    pollfd p{out[0], POLLIN, 0};
+    while (poll(&p, 1, left_ms()) > 0) {
+      ssize_t n = read(out[0], buf, sizeof buf);
+      if (n <= 0) break;
+      text.append(buf, static_cast<size_t>(n));
+    }
   }
   close(out[0]);
   if (rc != 0) return std::nullopt;
   int status = 0;
-  waitpid(pid, &status, 0);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (left_ms() == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);  // SIGKILL cannot be refused: this returns
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(milliseconds(2));
+  }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   return text;
 }

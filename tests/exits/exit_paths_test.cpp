@@ -178,15 +178,15 @@ TEST(ExitPathTest, SuspendRestoresContinueSetsUpAndRepaintsThenQuitRestores) {
   ASSERT_EQ(stop->kind, JobEvent::stopped) << describe(*stop);
   EXPECT_EQ(stop->code, SIGTSTP);
   EXPECT_LT(ms(stop->at - cause_at), ms(gone_within));
-  s.pump(Clock::time_point{});
   // Stopped: the shell gets its terminal back exactly as it was.
-  EXPECT_TRUE(same_settings(s.settings(), s.initial_settings())) << describe_settings(s.settings());
+  EXPECT_TRUE(same_settings(stop->settings, s.initial_settings()))
+      << describe_settings(stop->settings);
   auto restore = check_restore_tail(s.output(), true);
   EXPECT_TRUE(restore.ok) << restore.why;
   EXPECT_FALSE(s.screen().alt_screen());
 
   std::size_t mark = s.output().size();
-  s.signal(SIGCONT);
+  s.fg();
   auto cont = s.wait_event(Ms(3000));
   ASSERT_TRUE(cont);
   EXPECT_EQ(cont->kind, JobEvent::continued) << describe(*cont);

@@ -31,6 +31,7 @@ struct Record {
   int core;
   long long cpu_us;
   long long at_ns;
+  termios settings;
 };
 
 long long monotonic_ns() {
@@ -60,86 +61,134 @@ void open_pty(int& master, int& slave, int rows, int cols) {
 }
 
 volatile sig_atomic_t job_pgid = 0;
+int child_wake = -1;  // the job's parent: written on SIGCHLD
 
 // The job's parent forwards a hang-up to its job, as a shell does when its window closes.
 void forward_hangup(int) {
   if (job_pgid > 0) kill(-job_pgid, SIGHUP);
 }
 
-[[noreturn]] void run_job_parent(const Options& o, int slave, int out_slave, int report) {
-  setsid();
-  ioctl(slave, TIOCSCTTY, 0);
+void wake_on_child(int) {
+  int saved = errno;
+  char byte = 1;
+  (void)!write(child_wake, &byte, 1);
+  errno = saved;
+}
 
+[[noreturn]] void run_job(const Options& o, int slave, int out_slave) {
+  setpgid(0, 0);
+  if (!o.background) tcsetpgrp(slave, getpid());  // SIGTTOU is ignored until the reset below
+  for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
+  for (int s : o.ignored_signals) signal(s, SIG_IGN);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  // Some of the signals the tests send dump core by default.
+  rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  int out = out_slave >= 0 ? out_slave : slave;
+  dup2(slave, 0);
+  dup2(out, 1);
+  dup2(out, 2);
+  for (int fd = 3; fd < 1024; ++fd) close(fd);
+  if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0) _exit(126);
+  if (o.body) _exit(o.body());
   std::vector<char*> argv;
   for (const auto& a : o.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   std::vector<char*> envp;
   for (const auto& e : o.env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
+  execve(argv[0], argv.data(), envp.data());
+  _exit(127);
+}
+
+// Leads the session, starts the job and reports what happens to it. Like a shell it takes
+// the terminal back (with its own settings) when the job stops, and on the test's 'f'
+// gives it to the job again and continues it; 'b' continues it in the background.
+[[noreturn]] void run_job_parent(const Options& o, const termios& shell, int slave, int out_slave,
+                                 int report, int commands) {
+  setsid();
+  ioctl(slave, TIOCSCTTY, 0);
+  signal(SIGTTOU, SIG_IGN);  // the parent changes the terminal while it is in the background
+  int wake[2];
+  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) _exit(1);
+  child_wake = wake[1];
+  struct sigaction sa {};
+  sa.sa_handler = wake_on_child;
+  sa.sa_flags = 0;  // without SA_NOCLDSTOP: stops and continues wake it too
+  sigaction(SIGCHLD, &sa, nullptr);
 
   pid_t child = fork();
-  if (child == 0) {
-    setpgid(0, 0);
-    sigset_t block;
-    sigemptyset(&block);
-    sigaddset(&block, SIGTTOU);
-    sigprocmask(SIG_BLOCK, &block, nullptr);
-    tcsetpgrp(slave, getpid());
-    for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    rlimit no_core{0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
-    int out = out_slave >= 0 ? out_slave : slave;
-    dup2(slave, 0);
-    dup2(out, 1);
-    dup2(out, 2);
-    for (int fd = 3; fd < 1024; ++fd) close(fd);
-    if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0) _exit(126);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
+  if (child == 0) run_job(o, slave, out_slave);
   setpgid(child, child);
   job_pgid = child;
-  struct sigaction sa {};
   sa.sa_handler = forward_hangup;
   sigaction(SIGHUP, &sa, nullptr);
   signal(SIGCONT, SIG_IGN);
   signal(SIGINT, SIG_IGN);
   signal(SIGTERM, SIG_DFL);
-  close(slave);
   if (out_slave >= 0) close(out_slave);
 
-  Record r{-1, child, 0, 0, monotonic_ns()};
+  Record r{-1, child, 0, 0, monotonic_ns(), {}};
   (void)!write(report, &r, sizeof r);
   for (;;) {
-    int status = 0;
-    rusage ru{};
-    pid_t w = wait4(child, &status, WUNTRACED | WCONTINUED, &ru);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      _exit(1);
+    pollfd fds[2] = {{wake[0], POLLIN, 0}, {commands, POLLIN, 0}};
+    // The wake-up pipe is the prompt way; the timeout only covers a lost wake-up.
+    if (poll(fds, 2, 50) > 0) {
+      char buf[64];
+      while (read(wake[0], buf, sizeof buf) > 0) {
+      }
+      if (fds[1].revents & (POLLIN | POLLHUP)) {
+        ssize_t n = read(commands, buf, sizeof buf);
+        if (n <= 0) commands = -1;  // the test has gone: poll the child only
+        for (ssize_t i = 0; i < n; ++i) {
+          if (buf[i] == 'f') tcsetpgrp(slave, child);
+          kill(-child, SIGCONT);
+        }
+      }
     }
-    Record e{};
-    e.at_ns = monotonic_ns();
-    e.cpu_us = static_cast<long long>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1000000LL +
-               ru.ru_utime.tv_usec + ru.ru_stime.tv_usec;
-    if (WIFEXITED(status)) {
-      e.kind = JobEvent::exited;
-      e.code = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-      e.kind = JobEvent::signalled;
-      e.code = WTERMSIG(status);
-      e.core = WCOREDUMP(status) ? 1 : 0;
-    } else if (WIFSTOPPED(status)) {
-      e.kind = JobEvent::stopped;
-      e.code = WSTOPSIG(status);
-    } else {
-      e.kind = JobEvent::continued;
+    for (;;) {
+      int status = 0;
+      rusage ru{};
+      pid_t w = wait4(child, &status, WUNTRACED | WCONTINUED | WNOHANG, &ru);
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) _exit(1);
+      if (w == 0) break;
+      Record e{};
+      e.at_ns = monotonic_ns();
+      tcgetattr(slave, &e.settings);
+      e.cpu_us = static_cast<long long>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1000000LL +
+                 ru.ru_utime.tv_usec + ru.ru_stime.tv_usec;
+      if (WIFEXITED(status)) {
+        e.kind = JobEvent::exited;
+        e.code = WEXITSTATUS(status);
+      } else if (WIFSIGNALED(status)) {
+        e.kind = JobEvent::signalled;
+        e.code = WTERMSIG(status);
+        e.core = WCOREDUMP(status) ? 1 : 0;
+      } else if (WIFSTOPPED(status)) {
+        e.kind = JobEvent::stopped;
+        e.code = WSTOPSIG(status);
+        tcsetpgrp(slave, getpgrp());
+        tcsetattr(slave, TCSANOW, &shell);
+      } else {
+        e.kind = JobEvent::continued;
+      }
+      (void)!write(report, &e, sizeof e);
+      if (e.kind == JobEvent::exited || e.kind == JobEvent::signalled) _exit(0);
     }
-    (void)!write(report, &e, sizeof e);
-    if (e.kind == JobEvent::exited || e.kind == JobEvent::signalled) _exit(0);
+  }
+}
+
+// Waits for a child to end, for at most `timeout`; false if it has not.
+bool reap(pid_t pid, Ms timeout) {
+  auto deadline = Clock::now() + timeout;
+  for (;;) {
+    pid_t w = waitpid(pid, nullptr, WNOHANG);
+    if (w == pid || (w < 0 && errno != EINTR)) return true;
+    if (Clock::now() >= deadline) return false;
+    poll(nullptr, 0, 2);
   }
 }
 
@@ -150,6 +199,9 @@ Session::Session(const Options& o) : screen_(o.rows, o.cols), kitty_(o.kitty) {
   open_pty(master_, slave_, o.rows, o.cols);
   if (o.separate_output) open_pty(out_master_, out_slave, o.rows, o.cols);
   tcgetattr(slave_, &initial_);
+  termios shell = initial_;
+  shell.c_cc[VERASE] = initial_.c_cc[VERASE] == 8 ? 127 : 8;
+  if (o.shell_settings) shell = *o.shell_settings;
   screen_.set_reply([this](std::string_view s) {
     // The terminal's replies are small; a program that reads none for a second has them
     // dropped, as a gone terminal has.
@@ -157,17 +209,22 @@ Session::Session(const Options& o) : screen_(o.rows, o.cols), kitty_(o.kitty) {
   });
 
   int pipefd[2];
-  if (pipe2(pipefd, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  int commandfd[2];
+  if (pipe2(pipefd, O_CLOEXEC) != 0 || pipe2(commandfd, O_CLOEXEC) != 0)
+    throw std::runtime_error("pipe");
   started_ = Clock::now();
   parent_ = fork();
   if (parent_ < 0) throw std::runtime_error("fork");
   if (parent_ == 0) {
     close(pipefd[0]);
+    close(commandfd[1]);
     close(master_);
     if (out_master_ >= 0) close(out_master_);
-    run_job_parent(o, slave_, out_slave, pipefd[1]);
+    run_job_parent(o, shell, slave_, out_slave, pipefd[1], commandfd[0]);
   }
   close(pipefd[1]);
+  close(commandfd[0]);
+  commands_ = commandfd[1];
   if (out_slave >= 0) close(out_slave);
   events_ = pipefd[0];
   fcntl(events_, F_SETFL, fcntl(events_, F_GETFL) | O_NONBLOCK);
@@ -194,10 +251,10 @@ Session::~Session() {
   }
   if (parent_ > 0) {
     kill(parent_, SIGKILL);
-    waitpid(parent_, nullptr, 0);
+    reap(parent_, Ms(5000));
   }
   if (!ended_ && pid_ > 0) kill(pid_, SIGKILL);
-  for (int fd : {master_, out_master_, slave_, events_})
+  for (int fd : {master_, out_master_, slave_, events_, commands_})
     if (fd >= 0) close(fd);
 }
 
@@ -321,6 +378,14 @@ void Session::signal(int sig) {
   kill(pid_, sig);
 }
 
+void Session::fg() {
+  (void)!write(commands_, "f", 1);
+}
+
+void Session::bg() {
+  (void)!write(commands_, "b", 1);
+}
+
 void Session::close_terminal() {
   if (master_ >= 0) close(master_);
   master_ = -1;
@@ -344,11 +409,10 @@ std::optional<JobEvent> Session::wait_event(Ms timeout) {
       e.core = r.core != 0;
       e.cpu_us = r.cpu_us;
       e.at = from_ns(r.at_ns);
-      if (e.kind == JobEvent::exited || e.kind == JobEvent::signalled) {
-        ended_ = true;
-        // Whatever the program wrote before it ended is still in the pty.
-        pump(Clock::time_point{});
-      }
+      e.settings = r.settings;
+      if (e.kind == JobEvent::exited || e.kind == JobEvent::signalled) ended_ = true;
+      // Whatever the program wrote before it stopped or ended is still in the pty.
+      pump(Clock::time_point{});
       return e;
     }
     pollfd ev{events_, POLLIN, 0};

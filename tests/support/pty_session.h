@@ -1,10 +1,11 @@
 // Runs a program on a pseudo-terminal the way a terminal window and a job-control shell
 // would, without a shell's habit of repairing the terminal afterwards: a small parent
-// process leads a new session whose controlling terminal is the pty, and the program is
-// the foreground job of that session (so a suspend really stops it). Output is read with
-// poll and deadlines and fed to an in-memory emulator that answers the program's queries.
-// The parent reports every stop, continue and exit with its exact time and the program's
-// CPU time.
+// process leads a new session whose controlling terminal is the pty, and the program is a
+// job of that session (so a suspend really stops it, whoever started the test). Like a
+// shell, the parent takes the terminal back with its own settings when the job stops, and
+// gives it back on fg. Output is read with poll and deadlines and fed to an in-memory
+// emulator that answers the program's queries. The parent reports every stop, continue and
+// exit with its exact time, the program's CPU time and the terminal settings it left.
 #pragma once
 
 #include <sys/types.h>
@@ -26,6 +27,9 @@ using Ms = std::chrono::milliseconds;
 
 struct Options {
   std::vector<std::string> argv;
+  // Run in the job's process instead of a program (when set, argv is not used): its
+  // standard input, output and error are the terminal; its result is the exit status.
+  std::function<int()> body;
   std::vector<std::string> env;  // the whole environment of the program
   int rows = 25;
   int cols = 80;
@@ -35,6 +39,14 @@ struct Options {
   // while the keyboard side stays: the next write of the program fails with EIO.
   bool separate_output = false;
   std::string cwd;
+  // Started in the background (`program &`): the parent keeps the terminal.
+  bool background = false;
+  // Ignored when the program starts, as nohup leaves SIGHUP; every other signal is default.
+  std::vector<int> ignored_signals;
+  // What the parent puts on the terminal when it takes it back from a stopped job, as a
+  // shell puts its own settings back: by default the settings at the start with another
+  // erase character, so a program that re-derives its settings from the shell's is caught.
+  std::optional<termios> shell_settings;
 };
 
 // What the job's parent saw happen to the program.
@@ -44,6 +56,7 @@ struct JobEvent {
   bool core = false;
   long long cpu_us = 0;    // the program's user + system time (exited and signalled only)
   Clock::time_point at{};  // when the parent saw it
+  termios settings{};      // the terminal's settings then, before the parent changed them
 };
 
 class Session {
@@ -71,6 +84,9 @@ class Session {
   void resize(int rows, int cols);
   // Sends a signal to the program.
   void signal(int sig);
+  // As a shell's fg: the job gets the terminal, then SIGCONT. bg: SIGCONT only.
+  void fg();
+  void bg();
   // The terminal window closes: the keyboard/screen master goes away.
   void close_terminal();
   // Only the far end of the output pty goes away (Options::separate_output).
@@ -104,6 +120,7 @@ class Session {
   int out_master_ = -1;  // the screen side when separate_output
   int slave_ = -1;       // held open to read the settings
   int events_ = -1;      // reports from the job's parent
+  int commands_ = -1;    // fg and bg for the job's parent
   pid_t parent_ = -1;    // the job's parent, leader of the session
   pid_t pid_ = -1;       // the program
   bool kitty_ = false;

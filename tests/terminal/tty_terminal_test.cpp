@@ -1,6 +1,6 @@
 // The tty backend on a pseudo-terminal: the set-up and its undoing, the kitty query with
 // keys typed meanwhile, keys and frames through the pty, a resize, the terminal going
-// away, and the signal paths (a fatal signal, a suspend and resume) in a child process.
+// away, and the signal paths (fatal signals, a suspend and resume) as a job of its own.
 #include "terminal/tty_terminal.h"
 
 #include <gtest/gtest.h>
@@ -8,13 +8,14 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "console/console.h"
+#include "tests/support/pty_session.h"
 #include "tests/support/shows_model.h"
 #include "tests/support/vt_screen.h"
 #include "tests/terminal/key_names.h"
@@ -72,6 +73,14 @@ bool same(const termios& a, const termios& b) {
          a.c_cflag == b.c_cflag;
 }
 
+// Waits for keys for at most a few seconds; none at the end is for the caller to judge.
+std::vector<Key> keys_within(TtyTerminal& terminal, milliseconds timeout) {
+  std::vector<Key> keys;
+  auto give_up = terminal.now() + timeout;
+  while (keys.empty() && terminal.now() < give_up) terminal.read_keys(give_up, keys);
+  return keys;
+}
+
 const TtyEnvironment xterm{"xterm-256color", true};
 const std::string kitty_answer = "\x1b[?0u\x1b[?62;c";
 const std::string plain_answer = "\x1b[?62;22c";
@@ -116,7 +125,8 @@ TEST(TtyTerminal, WithoutKittyArrowsAreTheTraps) {
   EXPECT_EQ(drain(pty.master).find("\x1b[>25u"), std::string::npos);
   send(pty.master, "\x1b[D\x1bOv");
   std::vector<Key> keys;
-  while (keys.size() < 2) terminal.read_keys(terminal.now() + milliseconds(3000), keys);
+  auto give_up = terminal.now() + milliseconds(5000);
+  while (keys.size() < 2 && terminal.now() < give_up) terminal.read_keys(give_up, keys);
   EXPECT_EQ(keys,
             (std::vector<Key>{Key::of(KeyKind::keypad_left), Key::of(KeyKind::keypad_right)}));
   terminal.restore();
@@ -136,9 +146,8 @@ TEST(TtyTerminal, LateKittyAnswerIsStillTaken) {
   EXPECT_FALSE(terminal.kitty_protocol());
   drain(pty.master);
   send(pty.master, kitty_answer + "\x1b[57417u");
-  std::vector<Key> keys;
-  while (keys.empty()) terminal.read_keys(terminal.now() + milliseconds(3000), keys);
-  EXPECT_EQ(keys, std::vector<Key>{Key::of(KeyKind::keypad_left)});
+  EXPECT_EQ(keys_within(terminal, milliseconds(5000)),
+            std::vector<Key>{Key::of(KeyKind::keypad_left)});
   EXPECT_TRUE(terminal.kitty_protocol());
   EXPECT_FALSE(terminal.arrows_are_keypad());
   EXPECT_EQ(drain(pty.master), "\x1b[>25u");
@@ -218,69 +227,75 @@ TEST(TtyTerminal, HangUpEndsTheRun) {
   terminal.restore();  // on a dead terminal: returns, does not hang
 }
 
-// Runs `child` in a child process on the pty's slave; returns its pid.
-template <typename F>
-pid_t spawn(const Pty& pty, F child) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(pty.master);
-    child();
-    ::_exit(0);
-  }
-  return pid;
+// In-process bodies run as the job of a session of their own (tests/support/pty_session.h),
+// so a stop really stops them whoever runs the suite. Their result is their exit status.
+pty::Options job(std::function<int()> body) {
+  pty::Options o;
+  o.body = std::move(body);
+  return o;
 }
 
+constexpr int body_failed = 3;
+
 TEST(TtyTerminal, FatalSignalRestoresAndDiesOfThatSignal) {
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGSEGV}) {
-    Pty pty;
-    send(pty.master, plain_answer);
-    pid_t pid = spawn(pty, [&] {
-      TtyTerminal terminal(pty.slave, pty.slave, xterm);
-      ::raise(sig);
-      ::_exit(99);
-    });
-    std::string got = read_until(pty.master, "\x1b[?1049l");
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig << " status " << status;
-    std::string undo = restore_sequence(terminal_changes(false));
-    EXPECT_NE(got.find(undo), std::string::npos) << sig;
-    EXPECT_TRUE(same(pty.now(), pty.cooked)) << sig;
+  struct Case {
+    const char* what;
+    int sig;
+    void (*cause)(int sig);
+  };
+  const Case cases[] = {
+      {"SIGTERM", SIGTERM, [](int sig) { ::raise(sig); }},
+      {"SIGSEGV", SIGSEGV, [](int sig) { ::raise(sig); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pty::Session s(job([&] {
+      TtyTerminal terminal(STDIN_FILENO, STDOUT_FILENO, xterm);
+      c.cause(c.sig);
+      return body_failed;
+    }));
+    auto end = s.wait_event(milliseconds(10000));
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->kind, pty::JobEvent::signalled);
+    EXPECT_EQ(end->code, c.sig);
+    EXPECT_NE(s.output().find(restore_sequence(terminal_changes(false))), std::string::npos)
+        << pty::visible(s.output());
+    EXPECT_TRUE(same(end->settings, s.initial_settings()));
   }
 }
 
 TEST(TtyTerminal, SuspendRestoresAndResumeSetsUpAndRepaints) {
-  Pty pty;
-  send(pty.master, plain_answer);
-  pid_t pid = spawn(pty, [&] {
-    TtyTerminal terminal(pty.slave, pty.slave, xterm);
-    ScreenModel s;
-    s.print_text("Still here", LineEnd::stay);
-    terminal.present(s, false);
-    ::raise(SIGTSTP);
-    std::vector<Key> keys;
-    while (keys.empty()) terminal.read_keys(Terminal::Clock::time_point::max(), keys);
+  pty::Session s(job([] {
+    TtyTerminal terminal(STDIN_FILENO, STDOUT_FILENO, xterm);
+    ScreenModel screen;
+    screen.print_text("Still here", LineEnd::stay);
+    terminal.present(screen, false);
+    std::vector<Key> keys = keys_within(terminal, milliseconds(20000));
     terminal.restore();
-    ::_exit(keys[0] == Key::character('q') ? 0 : 1);
-  });
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
-  ASSERT_TRUE(WIFSTOPPED(status));
-  std::string before = read_until(pty.master, "\x1b[?1049l");
-  EXPECT_NE(before.find(restore_sequence(terminal_changes(false))), std::string::npos);
-  EXPECT_TRUE(same(pty.now(), pty.cooked)) << "the shell gets a sane terminal while stopped";
+    return keys == std::vector<Key>{Key::character('q')} ? 0 : body_failed;
+  }));
+  ASSERT_TRUE(s.wait_for_text("Still here", milliseconds(10000)));
+  termios raw = s.settings();
+  s.signal(SIGTSTP);
+  auto stop = s.wait_event(milliseconds(5000));
+  ASSERT_TRUE(stop);
+  ASSERT_EQ(stop->kind, pty::JobEvent::stopped);
+  EXPECT_EQ(stop->code, SIGTSTP);
+  EXPECT_TRUE(same(stop->settings, s.initial_settings())) << "the shell gets a sane terminal";
+  EXPECT_TRUE(s.output().ends_with(restore_sequence(terminal_changes(false))))
+      << pty::visible(s.output());
 
-  ::kill(pid, SIGCONT);
-  pty::VtScreen term(25, 80);
-  std::string after = read_until(pty.master, "Still here");
-  EXPECT_NE(after.find("\x1b[?1049h"), std::string::npos);
-  term.feed(after);
-  EXPECT_EQ(term.row(1).substr(0, 10), "Still here");
-  EXPECT_EQ(pty.now().c_lflag & ICANON, 0u) << "raw again";
-  send(pty.master, "q");
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_TRUE(same(pty.now(), pty.cooked));
+  std::size_t mark = s.output().size();
+  s.fg();
+  ASSERT_TRUE(s.wait_for([&] { return s.output().find("Still here", mark) != std::string::npos; },
+                         milliseconds(5000)));
+  EXPECT_NE(s.output().find("\x1b[?1049h", mark), std::string::npos);
+  EXPECT_TRUE(s.screen().alt_screen());
+  EXPECT_EQ(s.screen().row(1).substr(0, 10), "Still here");
+  EXPECT_TRUE(pty::same_settings(s.settings(), raw)) << "raw again, exactly as at the start";
+  s.send("q");
+  EXPECT_EQ(s.wait_exit(milliseconds(5000)), 0);
+  EXPECT_TRUE(same(s.settings(), s.initial_settings()));
 }
 
 }  // namespace

@@ -139,6 +139,8 @@ std::string describe(const Key& key) {
       return "arrow key Left (not a trap)";
     case KeyKind::arrow_right:
       return "arrow key Right (not a trap)";
+    case KeyKind::suspend:
+      return "Ctrl-Z (suspends)";
   }
   return "?";
 }

@@ -243,6 +243,7 @@ std::string Console::read_keys_to_enter(std::string_view prompt, bool question_m
       case KeyKind::keypad_right:
       case KeyKind::arrow_left:
       case KeyKind::arrow_right:
+      case KeyKind::suspend:  // taken by the terminal before it could arrive here
         break;
     }
   }

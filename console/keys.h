@@ -16,6 +16,7 @@ enum class KeyKind : std::uint8_t {
   keypad_right,  // the numeric keypad's 6 / cursor-right: trappable
   arrow_left,    // the separate arrow keys, where the terminal tells them apart
   arrow_right,
+  suspend,  // Ctrl-Z: the terminal stops the program itself, so the console never sees it
 };
 
 struct Key {

@@ -32,6 +32,7 @@ void check_key(const Key& k) {
     case KeyKind::keypad_right:
     case KeyKind::arrow_left:
     case KeyKind::arrow_right:
+    case KeyKind::suspend:
       break;
     default:
       std::abort();

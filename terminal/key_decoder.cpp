@@ -42,6 +42,7 @@ constexpr Key of(KeyKind k) {
 constexpr KnownKey known_keys[] = {
     // Raw bytes: every terminal in raw mode.
     {Intro::raw, 3, 0, false, of(KeyKind::ctrl_c)},
+    {Intro::raw, 26, 0, false, of(KeyKind::suspend)},  // Ctrl-Z
     {Intro::raw, 13, 0, false, of(KeyKind::enter)},
     {Intro::raw, 10, 0, false, of(KeyKind::enter)},       // Ctrl-J, and pasted newlines
     {Intro::raw, 127, 0, false, of(KeyKind::backspace)},  // xterm, VTE, Konsole, kitty, Linux
@@ -114,7 +115,8 @@ constexpr KnownKey known_keys[] = {
     // The kitty keyboard protocol (kitty, foot, Ghostty, Alacritty, WezTerm):
     // CSI code[:alternates] ; modifiers[:event] ; text u. Keys not listed here type their
     // text; modifier keys and other functional keys are dropped.
-    {Intro::csi, 99, 'u', true, of(KeyKind::ctrl_c)},  // raises no signal under the protocol
+    {Intro::csi, 99, 'u', true, of(KeyKind::ctrl_c)},    // raises no signal under the protocol
+    {Intro::csi, 122, 'u', true, of(KeyKind::suspend)},  // Ctrl-Z, likewise
     {Intro::csi, 13, 'u', false, of(KeyKind::enter)},
     {Intro::csi, 127, 'u', false, of(KeyKind::backspace)},
     {Intro::csi, 8, 'u', false, of(KeyKind::backspace)},

@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 
 #include "terminal/escapes.h"
 #include "terminal/sound_device.h"
+#include "terminal/tty_signals.h"
 #include "terminal/write_all.h"
 
 namespace durvo {
@@ -87,133 +89,7 @@ std::string restore_sequence(const std::vector<TerminalChange>& made) {
   return bytes;
 }
 
-// ---------------------------------------------------------------------------------------
-// Signals. The handlers may only use async-signal-safe calls: they write the restore
-// bytes prepared in advance, call tcsetattr, and set flags for the main thread, which the
-// self-pipe wakes. One terminal is set up at a time, so this state is the process's.
-// ---------------------------------------------------------------------------------------
-
 namespace {
-
-struct Emergency {
-  int in_fd = -1;
-  int out_fd = -1;
-  termios saved{};
-  char bytes[256] = {};
-  std::size_t length = 0;
-  volatile sig_atomic_t armed = 0;      // the terminal is set up and needs undoing
-  volatile sig_atomic_t continued = 0;  // SIGCONT came: repaint
-  volatile sig_atomic_t restored = 0;   // SIGTSTP restored the terminal: set up again
-  volatile sig_atomic_t resized = 0;    // SIGWINCH came: read the size again
-  int wake_read = -1;
-  int wake_write = -1;
-};
-Emergency emergency;
-
-constexpr int fatal_signals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT,
-                                 SIGSEGV, SIGABRT, SIGFPE, SIGBUS};
-constexpr int other_signals[] = {SIGTSTP, SIGCONT, SIGWINCH};
-struct sigaction previous_fatal[std::size(fatal_signals)];
-struct sigaction previous_other[std::size(other_signals)];
-bool handlers_installed = false;
-
-void emergency_restore() {
-  if (!emergency.armed) return;
-  std::size_t done = 0;
-  while (done < emergency.length) {
-    ssize_t n = ::write(emergency.out_fd, emergency.bytes + done, emergency.length - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;  // a full or dead terminal: the settings below matter more
-    }
-  }
-  ::tcsetattr(emergency.in_fd, TCSANOW, &emergency.saved);
-}
-
-void wake_main_thread() {
-  if (emergency.wake_write < 0) return;
-  char byte = 1;
-  ssize_t n = ::write(emergency.wake_write, &byte, 1);
-  (void)n;  // a full pipe is already awake
-}
-
-void set_handler(int sig, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;
-  ::sigaction(sig, &action, nullptr);
-}
-
-extern "C" void on_fatal_signal(int sig) {
-  emergency_restore();
-  emergency.armed = 0;
-  // Die of the same signal, so the parent sees the true cause.
-  set_handler(sig, SIG_DFL);
-  ::raise(sig);
-}
-
-extern "C" void on_stop_signal(int) {
-  int saved_errno = errno;
-  bool was_armed = emergency.armed;
-  emergency_restore();
-  set_handler(SIGTSTP, SIG_DFL);
-  sigset_t tstp;
-  sigemptyset(&tstp);
-  sigaddset(&tstp, SIGTSTP);
-  ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-  ::raise(SIGTSTP);  // stops here until SIGCONT
-  set_handler(SIGTSTP, on_stop_signal);
-  if (was_armed) emergency.restored = 1;
-  emergency.continued = 1;
-  wake_main_thread();
-  errno = saved_errno;
-}
-
-extern "C" void on_continue_signal(int) {
-  int saved_errno = errno;
-  emergency.continued = 1;
-  wake_main_thread();
-  errno = saved_errno;
-}
-
-extern "C" void on_resize_signal(int) {
-  int saved_errno = errno;
-  emergency.resized = 1;
-  wake_main_thread();
-  errno = saved_errno;
-}
-
-void install_handlers() {
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;
-  for (std::size_t i = 0; i < std::size(fatal_signals); ++i) {
-    action.sa_handler = on_fatal_signal;
-    ::sigaction(fatal_signals[i], &action, &previous_fatal[i]);
-  }
-  void (*others[])(int) = {on_stop_signal, on_continue_signal, on_resize_signal};
-  for (std::size_t i = 0; i < std::size(other_signals); ++i) {
-    action.sa_handler = others[i];
-    // SA_RESTART is left off so that a blocking call returns and the flag is seen.
-    ::sigaction(other_signals[i], &action, &previous_other[i]);
-  }
-  handlers_installed = true;
-}
-
-void remove_handlers() {
-  if (!handlers_installed) return;
-  for (std::size_t i = 0; i < std::size(fatal_signals); ++i) {
-    ::sigaction(fatal_signals[i], &previous_fatal[i], nullptr);
-  }
-  for (std::size_t i = 0; i < std::size(other_signals); ++i) {
-    ::sigaction(other_signals[i], &previous_other[i], nullptr);
-  }
-  handlers_installed = false;
-}
 
 TerminalSize query_size(int fd) {
   winsize ws{};
@@ -269,30 +145,23 @@ timespec to_timespec(std::chrono::nanoseconds d) {
 // TtyTerminal
 // ---------------------------------------------------------------------------------------
 
+// One terminal is set up at a time: the signal handlers' state is the process's.
+bool terminal_in_use = false;
+
 TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env,
                          std::chrono::milliseconds answer_wait)
     : in_fd_(in_fd),
       out_fd_(out_fd),
       decoder_(arrows_stand_in_for_keypad(env.term)),
       renderer_(env.utf8) {
-  if (emergency.armed) throw std::logic_error("a terminal is already set up");
-  if (::tcgetattr(in_fd_, &saved_) != 0) {
-    throw std::runtime_error("the input is not a terminal");
+  if (terminal_in_use) throw std::logic_error("a terminal is already set up");
+  int got;
+  while ((got = ::tcgetattr(in_fd_, &saved_)) != 0 && errno == EINTR) {
   }
-  int pipe_fds[2];
-  if (::pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-    throw std::runtime_error(system_error_text("cannot make a pipe", errno));
-  }
-  emergency.wake_read = pipe_fds[0];
-  emergency.wake_write = pipe_fds[1];
-  emergency.in_fd = in_fd_;
-  emergency.out_fd = out_fd_;
-  emergency.saved = saved_;
-  emergency.length = 0;
-  emergency.continued = 0;
-  emergency.restored = 0;
-  emergency.resized = 0;
-  install_handlers();
+  if (got != 0) throw std::runtime_error("the input is not a terminal");
+  raw_settings_ = raw_mode(saved_);
+  tty_signals::install(in_fd_, out_fd_, saved_, raw_settings_);
+  terminal_in_use = true;
   // Whatever stops the set-up half way undoes what it had done (the destructor of a
   // half-built object does not run).
   struct UndoUnlessFinished {
@@ -302,13 +171,14 @@ TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env,
       if (!finished) terminal.restore();
     }
   } undo{*this};
+  tty_signals::HoldStops hold;  // a suspend waits until the set-up is whole
 
-  termios raw = raw_mode(saved_);
-  if (::tcsetattr(in_fd_, TCSADRAIN, &raw) != 0) {
-    throw std::runtime_error(system_error_text("cannot set raw mode", errno));
-  }
-  raw_ = true;
-  emergency.armed = 1;
+  // The settings first: started in the background (`durvo &`) this stops the program until
+  // fg, before a byte is written (a write from the background would reach the shell's screen).
+  set_up_ = true;
+  tty_signals::arm(true);
+  if (int error = set_raw_settings())
+    throw std::runtime_error(system_error_text("cannot set raw mode", error));
   size_ = query_size(out_fd_);
 
   // One write for the modes and the query, then a bounded wait for the answers. Without
@@ -337,30 +207,57 @@ void TtyTerminal::apply(const TerminalChange& change, std::string& batch) {
 }
 
 void TtyTerminal::publish_restore_bytes() {
-  std::string bytes = restore_sequence(made_);
-  sig_atomic_t was = emergency.armed;
-  emergency.armed = 0;  // a signal now finds no half-written bytes
-  std::size_t n = std::min(bytes.size(), sizeof emergency.bytes);
-  std::memcpy(emergency.bytes, bytes.data(), n);
-  emergency.length = n;
-  emergency.armed = was;
+  tty_signals::publish(undo_bytes(), redo_bytes());
+}
+
+std::string TtyTerminal::undo_bytes() const {
+  return made_.empty() ? std::string() : restore_sequence(made_);
+}
+
+std::string TtyTerminal::redo_bytes() const {
+  std::string bytes;
+  for (const TerminalChange& change : made_) bytes += change.apply;
+  return bytes;
+}
+
+// Puts the raw settings of the start in force; returns 0 or the error. In the background
+// the call stops the program (SIGTTOU) and returns EINTR after fg: it is made again, as is
+// one made just before a continue (the shell may have changed the settings meanwhile).
+int TtyTerminal::set_raw_settings() {
+  for (;;) {
+    tty_signals::take_continued();
+    if (::tcsetattr(in_fd_, TCSANOW, &raw_settings_) != 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (!tty_signals::take_continued()) return 0;
+  }
+}
+
+// After a stop the program never saw (SIGSTOP), the shell has put its own settings on the
+// terminal and may have left the modes on or off: undo and redo them all.
+void TtyTerminal::set_up_again() {
+  tty_signals::HoldStops hold;
+  if (set_raw_settings() != 0) terminal_gone();
+  write_or_stop(undo_bytes() + redo_bytes());
 }
 
 void TtyTerminal::restore() {
-  if (!made_.empty() || raw_) {
-    emergency.armed = 0;
+  tty_signals::HoldStops hold;  // a suspend now would find the terminal half restored
+  if (set_up_) {
+    tty_signals::arm(false);
     // A full or dead terminal is given up on after a second: the settings below matter
     // more.
-    write_all(out_fd_, restore_sequence(made_), 1000);
+    write_all(out_fd_, undo_bytes(), 1000);
     made_.clear();
-    if (raw_) ::tcsetattr(in_fd_, TCSADRAIN, &saved_);
-    raw_ = false;
+    // TCSADRAIN, not TCSAFLUSH: keys typed meanwhile are the shell's.
+    while (::tcsetattr(in_fd_, TCSADRAIN, &saved_) != 0 && errno == EINTR) {
+    }
+    set_up_ = false;
   }
-  remove_handlers();
-  if (emergency.wake_read >= 0) {
-    ::close(emergency.wake_read);
-    ::close(emergency.wake_write);
-    emergency.wake_read = emergency.wake_write = -1;
+  if (terminal_in_use) {
+    tty_signals::remove();
+    terminal_in_use = false;
   }
 }
 
@@ -386,7 +283,7 @@ void TtyTerminal::use_kitty_protocol() {
 // Reads what has arrived on the input, waiting for it until `until` when `wait`. Returns
 // false when the wait ran out with nothing read. Ends the run when the terminal is gone.
 bool TtyTerminal::read_available(std::vector<Key>& out, bool wait, Clock::time_point until) {
-  pollfd fds[2] = {{in_fd_, POLLIN, 0}, {emergency.wake_read, POLLIN, 0}};
+  pollfd fds[2] = {{in_fd_, POLLIN, 0}, {tty_signals::wake_fd(), POLLIN, 0}};
   timespec timeout{};
   timespec* timeout_ptr = &timeout;
   if (wait) {
@@ -401,18 +298,16 @@ bool TtyTerminal::read_available(std::vector<Key>& out, bool wait, Clock::time_p
     if (errno == EINTR || errno == EAGAIN) return true;  // a signal: its flag is looked at
     terminal_gone();
   }
-  if (fds[1].revents & POLLIN) {
-    char drain[64];
-    while (::read(emergency.wake_read, drain, sizeof drain) > 0) {
-    }
-  }
+  if (fds[1].revents & POLLIN) tty_signals::drain_wake();
   if (fds[0].revents & POLLIN) {
     char buffer[4096];
     ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
     if (n > 0) {
       std::string_view bytes(buffer, static_cast<std::size_t>(n));
       if (byte_listener_) byte_listener_(bytes);
+      std::size_t had = out.size();
       decoder_.feed(bytes, now(), out);
+      take_suspend_keys(out, had);
       return true;
     }
     if (n == 0) terminal_gone();  // end of input
@@ -427,33 +322,44 @@ void TtyTerminal::terminal_gone() {
   throw ProgramStop{terminal_gone_status, "durvo: the terminal has gone away"};
 }
 
-void TtyTerminal::write_or_stop(std::string_view bytes) {
-  if (!write_all(out_fd_, bytes, wait_while_full)) terminal_gone();
+// Ctrl-Z: in raw mode the terminal sends it as a key instead of stopping the program, so
+// the program stops itself, as the terminal would have. The key itself goes nowhere.
+void TtyTerminal::take_suspend_keys(std::vector<Key>& keys, std::size_t from) {
+  auto suspend = [](const Key& key) { return key.kind == KeyKind::suspend; };
+  auto first =
+      std::remove_if(keys.begin() + static_cast<std::ptrdiff_t>(from), keys.end(), suspend);
+  if (first == keys.end()) return;
+  keys.erase(first, keys.end());
+  tty_signals::suspend();
 }
 
-void TtyTerminal::reapply_after_suspend() {
-  termios raw = raw_mode(saved_);
-  ::tcsetattr(in_fd_, TCSADRAIN, &raw);
-  std::string batch;
-  for (const TerminalChange& change : made_) batch += change.apply;
-  emergency.armed = 1;
-  write_or_stop(batch);
+void TtyTerminal::write_or_stop(std::string_view bytes) {
+  // A suspend that cuts the write has restored the terminal for the shell: the rest would
+  // land on the shell's screen, or on a screen set up afresh. It is dropped, and the next
+  // frame is drawn whole.
+  unsigned long stops = tty_signals::stops();
+  auto not_stopped = [stops] { return tty_signals::stops() == stops; };
+  if (write_all(out_fd_, bytes, wait_while_full, not_stopped)) return;
+  if (!not_stopped()) {
+    renderer_.invalidate();
+    return;
+  }
+  terminal_gone();
 }
 
 bool TtyTerminal::handle_signal_flags() {
+  if (!set_up_) return false;
   bool repaint = false;
-  if (emergency.continued) {
-    emergency.continued = 0;
-    if (emergency.restored) {
-      emergency.restored = 0;
-      reapply_after_suspend();
-    }
-    renderer_.invalidate();
-    size_ = query_size(out_fd_);  // the window may have changed while the program was stopped
+  if (tty_signals::take_continued()) {
+    set_up_again();
     repaint = true;
   }
-  if (emergency.resized) {
-    emergency.resized = 0;
+  if (tty_signals::take_resumed()) repaint = true;
+  if (repaint) {
+    renderer_.invalidate();
+    size_ = query_size(out_fd_);  // the window may have changed while the program was stopped
+  }
+  if (tty_signals::take_resized()) {
     TerminalSize now_size = query_size(out_fd_);
     if (now_size != size_) {
       size_ = now_size;

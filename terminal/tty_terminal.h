@@ -91,19 +91,24 @@ class TtyTerminal : public Terminal {
  private:
   void apply(const TerminalChange& change, std::string& batch);
   void publish_restore_bytes();
-  void reapply_after_suspend();
+  std::string undo_bytes() const;
+  std::string redo_bytes() const;
+  int set_raw_settings();
+  void set_up_again();
   bool handle_signal_flags();  // true when the terminal must be repainted
   void wait_for_query_replies(std::chrono::milliseconds answer_wait);
   void use_kitty_protocol();
   bool read_available(std::vector<Key>& out, bool wait, Clock::time_point until);
+  void take_suspend_keys(std::vector<Key>& keys, std::size_t from);
   void write_or_stop(std::string_view bytes);
   void flush_bell();
   [[noreturn]] void terminal_gone();
 
   int in_fd_;
   int out_fd_;
-  termios saved_{};
-  bool raw_ = false;
+  termios saved_{};         // as the terminal was found; put back at the end
+  termios raw_settings_{};  // made from them once, and put back after every stop
+  bool set_up_ = false;
   bool kitty_ = false;
   std::vector<TerminalChange> made_;  // the undo record of the set-up
   KeyDecoder decoder_;

@@ -8,8 +8,10 @@
 
 namespace durvo {
 
-bool write_all(int fd, std::string_view bytes, int full_wait_ms) {
+bool write_all(int fd, std::string_view bytes, int full_wait_ms,
+               const std::function<bool()>& go_on) {
   while (!bytes.empty()) {
+    if (go_on && !go_on()) return false;
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <string.h>
+
 #include <functional>
 #include <string>
 
-#include "tests/support/pty_session.h"
+#include "tests/exits/program_session.h"
 
 namespace durvo::pty {
 namespace {
@@ -18,33 +20,6 @@ namespace {
 // terminal or spins takes far longer.
 constexpr Ms gone_within{100};
 constexpr long long cpu_bound_us = 25000;
-
-Options program_options(bool kitty = true, bool separate_output = false) {
-  Options o;
-  o.argv = {DURVO_BINARY};
-  o.env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
-  o.kitty = kitty;
-  o.separate_output = separate_output;
-  return o;
-}
-
-// Waits until the program shows its main screen and waits at the command line.
-::testing::AssertionResult at_command_line(Session& s) {
-  bool shown = s.wait_for(
-      [&] {
-        return s.screen().row(23).find("The Keyboard Selection is ?") != std::string::npos &&
-               s.screen().cursor_row() == 23 && s.screen().cursor_col() == 45;
-      },
-      Ms(10000));
-  if (!shown)
-    return ::testing::AssertionFailure() << "no command line; screen:\n" << s.screen().text();
-  s.wait_quiet(Ms(50), Ms(2000));
-  return ::testing::AssertionSuccess();
-}
-
-double ms(Clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
 
 struct Expected {
   JobEvent::Kind kind;
@@ -58,20 +33,6 @@ struct ExitPath {
   bool terminal_survives = true;  // false: nothing is left to check the settings on
   bool separate_output = false;
 };
-
-std::string describe(const JobEvent& e) {
-  switch (e.kind) {
-    case JobEvent::exited:
-      return "exit status " + std::to_string(e.code);
-    case JobEvent::signalled:
-      return std::string("signal ") + strsignal(e.code);
-    case JobEvent::stopped:
-      return std::string("stopped by ") + strsignal(e.code);
-    case JobEvent::continued:
-      return "continued";
-  }
-  return "?";
-}
 
 void check_ends_cleanly(Session& s, const ExitPath& path) {
   long long cpu_before = s.cpu_us();
@@ -107,10 +68,6 @@ TEST_P(ExitPathTest, LeavesTheTerminalAsItWasAndEndsAtOnce) {
   check_ends_cleanly(s, path);
 }
 
-ExitPath by_signal(const char* name, int sig) {
-  return {name, [sig](Session& s) { s.signal(sig); }, {JobEvent::signalled, sig}};
-}
-
 INSTANTIATE_TEST_SUITE_P(
     EveryPath, ExitPathTest,
     ::testing::Values(ExitPath{"CtrlCInALineInput",
@@ -120,10 +77,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  s.send("\x03");
                                },
                                {JobEvent::exited, 130}},
-                      by_signal("SIGINT", SIGINT), by_signal("SIGTERM", SIGTERM),
-                      by_signal("SIGHUP", SIGHUP), by_signal("SIGQUIT", SIGQUIT),
-                      by_signal("SIGSEGV", SIGSEGV), by_signal("SIGABRT", SIGABRT),
-                      by_signal("SIGFPE", SIGFPE), by_signal("SIGBUS", SIGBUS),
                       // The window closes: the kernel hangs up the terminal and the session's
                       // leader passes the hang-up on to its foreground job, as a shell does.
                       ExitPath{"TerminalClosed",
@@ -141,6 +94,109 @@ INSTANTIATE_TEST_SUITE_P(
                                true,
                                true}),
     [](const ::testing::TestParamInfo<ExitPath>& p) { return std::string(p.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// Every signal of the system, 1 to SIGRTMAX. What each does by default is found by trying
+// it on a job of its own, not taken from a list: a signal that ends a process must end
+// DURVO too, with the terminal restored first; one that a process ignores, or that DURVO
+// ignores (SIGPIPE, SIGXFSZ), changes nothing. Stops are the job-control tests' part.
+// ---------------------------------------------------------------------------------------
+
+enum class Default { ends, ignored, stops, not_catchable };
+
+Default default_action(int sig) {
+  Options probe;
+  probe.body = [sig] {
+    struct sigaction catcher {};
+    catcher.sa_handler = [](int) {};
+    if (sigaction(sig, &catcher, nullptr) != 0) return 2;
+    signal(sig, SIG_DFL);
+    raise(sig);
+    return 0;
+  };
+  Session s(probe);
+  auto e = s.wait_event(Ms(5000));
+  if (!e || e->kind == JobEvent::stopped) return Default::stops;  // or it never came back
+  if (e->kind == JobEvent::signalled) return Default::ends;
+  return e->code == 0 ? Default::ignored : Default::not_catchable;
+}
+
+ExitPath by_signal(int sig) {
+  return {strsignal(sig), [sig](Session& s) { s.signal(sig); }, {JobEvent::signalled, sig}};
+}
+
+// The program takes `sig` and goes on as before: same screen, same settings, keys still work.
+void check_changes_nothing(Session& s, int sig) {
+  std::string picture = s.screen().text();
+  termios raw = s.settings();
+  s.signal(sig);
+  auto event = s.wait_event(Ms(300));
+  EXPECT_FALSE(event) << describe(*event);
+  s.wait_quiet(Ms(50), Ms(2000));
+  EXPECT_EQ(s.screen().text(), picture);
+  EXPECT_TRUE(same_settings(s.settings(), raw));
+  s.send("x");
+  EXPECT_TRUE(s.wait_for([&] { return s.screen().row(23).substr(44, 1) == "x"; }, Ms(2000)));
+  check_ends_cleanly(s, by_signal(SIGTERM));
+}
+
+std::string signal_name(int sig) {
+  if (sig >= SIGRTMIN) return "SIGRTMIN_" + std::to_string(sig - SIGRTMIN);
+  const char* abbrev = sigabbrev_np(sig);
+  return abbrev ? std::string("SIG") + abbrev : "Signal" + std::to_string(sig);
+}
+
+class EverySignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(EverySignal, AtTheCommandLineEndsWithTheTerminalRestoredOrChangesNothing) {
+  const int sig = GetParam();
+  Default action = default_action(sig);
+  if (action == Default::not_catchable) GTEST_SKIP() << "no process can take this signal";
+  if (action == Default::stops) GTEST_SKIP() << "a stop: the job-control tests' part";
+  Session s(program_options());
+  ASSERT_TRUE(at_command_line(s));
+  if (action == Default::ignored || sig == SIGPIPE || sig == SIGXFSZ) {
+    check_changes_nothing(s, sig);
+  } else {
+    check_ends_cleanly(s, by_signal(sig));
+    EXPECT_EQ(visible(outside_alternate_screen(s.output())), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(System, EverySignal, ::testing::Range(1, SIGRTMAX + 1),
+                         [](const auto& p) { return signal_name(p.param); });
+
+TEST(ExitPathTest, SignalsAtAPromptAndDuringAPauseToo) {
+  struct Place {
+    const char* what;
+    std::string_view keys;
+    std::string_view shown;
+  };
+  const Place places[] = {
+      {"at the frequency prompt", "\x1b[17~\x1bOP", "Frequency value please = "},
+      {"during a pause", "\x1bOP", "PLEASE CHOOSE A MULTIPLIER FIRST"},
+  };
+  for (const Place& place : places) {
+    for (int sig : {SIGTERM, SIGUSR1, SIGSEGV, SIGRTMIN + 1}) {
+      SCOPED_TRACE(std::string(place.what) + ", " + signal_name(sig));
+      Session s(program_options());
+      ASSERT_TRUE(at_command_line(s));
+      s.send(place.keys);
+      ASSERT_TRUE(s.wait_for_text(place.shown, Ms(5000))) << s.screen().text();
+      check_ends_cleanly(s, by_signal(sig));
+      EXPECT_EQ(visible(outside_alternate_screen(s.output())), "");
+    }
+  }
+}
+
+// Started under nohup, the program keeps SIGHUP ignored.
+TEST(ExitPathTest, ASignalIgnoredAtTheStartStaysIgnored) {
+  Options o = program_options();
+  o.ignored_signals = {SIGHUP};
+  Session s(o);
+  ASSERT_TRUE(at_command_line(s));
+  check_changes_nothing(s, SIGHUP);
+}
 
 TEST(ExitPathTest, QuitRunsTheClosingScreensWithoutSpinningAndRestores) {
   Session s(program_options());

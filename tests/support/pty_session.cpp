@@ -287,7 +287,7 @@ void Session::pump(Clock::time_point deadline) {
     pollfd fds[2];
     nfds_t n = 0;
     int screen_fd = out_master_ >= 0 ? out_master_ : master_;
-    if (screen_fd >= 0 && !screen_hung_) fds[n++] = {screen_fd, POLLIN, 0};
+    if (screen_fd >= 0 && !screen_hung_ && !output_paused_) fds[n++] = {screen_fd, POLLIN, 0};
     if (out_master_ >= 0 && master_ >= 0) fds[n++] = {master_, POLLIN, 0};
     auto left = std::chrono::duration_cast<Ms>(deadline - Clock::now()).count();
     if (left < 0) left = 0;
@@ -354,7 +354,7 @@ void Session::send(std::string_view bytes) {
     nfds_t n = 0;
     fds[n++] = {master_, POLLOUT, 0};
     int screen_fd = out_master_ >= 0 ? out_master_ : master_;
-    if (screen_fd >= 0 && !screen_hung_) fds[n++] = {screen_fd, POLLIN, 0};
+    if (screen_fd >= 0 && !screen_hung_ && !output_paused_) fds[n++] = {screen_fd, POLLIN, 0};
     if (out_master_ >= 0) fds[n++] = {master_, POLLIN, 0};
     if (poll(fds, n, 100) <= 0) continue;
     for (nfds_t i = 1; i < n; ++i)
@@ -440,11 +440,31 @@ std::optional<int> Session::wait_exit(Ms timeout) {
   }
 }
 
+long Session::current_syscall() const {
+  std::ifstream f("/proc/" + std::to_string(pid_) + "/syscall");
+  long number = -1;
+  if (!(f >> number)) return -1;  // "running", or no such file
+  return number;
+}
+
 long long Session::cpu_us() const {
   std::ifstream f("/proc/" + std::to_string(pid_) + "/schedstat");
   long long ns = 0;
   f >> ns;
   return ns / 1000;
+}
+
+std::string Session::unread_input() {
+  // The terminal side is this process's too, but not its controlling terminal: reading it
+  // takes what the program left, without job control in the way.
+  int flags = fcntl(slave_, F_GETFL);
+  fcntl(slave_, F_SETFL, flags | O_NONBLOCK);
+  std::string got;
+  char buf[256];
+  ssize_t n;
+  while ((n = read(slave_, buf, sizeof buf)) > 0) got.append(buf, static_cast<std::size_t>(n));
+  fcntl(slave_, F_SETFL, flags);
+  return got;
 }
 
 termios Session::settings() const {
@@ -464,6 +484,21 @@ std::string describe_settings(const termios& t) {
   std::snprintf(buf, sizeof buf, "iflag %#o oflag %#o cflag %#o lflag %#o VMIN %d VTIME %d",
                 t.c_iflag, t.c_oflag, t.c_cflag, t.c_lflag, t.c_cc[VMIN], t.c_cc[VTIME]);
   return buf;
+}
+
+std::string outside_alternate_screen(std::string_view output) {
+  constexpr std::string_view enter = "\x1b[?1049h", leave = "\x1b[?1049l";
+  std::string outside;
+  std::size_t at = 0;
+  while (at < output.size()) {
+    std::size_t in = output.find(enter, at);
+    outside += output.substr(at, in == std::string_view::npos ? in : in - at);
+    if (in == std::string_view::npos) break;
+    std::size_t out = output.find(leave, in);
+    if (out == std::string_view::npos) break;
+    at = out + leave.size();
+  }
+  return outside;
 }
 
 std::string visible(std::string_view bytes) {

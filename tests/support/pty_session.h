@@ -92,11 +92,20 @@ class Session {
   // Only the far end of the output pty goes away (Options::separate_output).
   void close_output();
 
+  // A paused terminal: while on, nothing the program writes is read, so once the pty's
+  // buffer is full the program's writes block.
+  void pause_output(bool on) { output_paused_ = on; }
+  // The system call the program is in (as /proc/PID/syscall has it), or -1 when it runs or
+  // cannot be told.
+  long current_syscall() const;
+
   // The next stop, continue or exit; pumps output meanwhile.
   std::optional<JobEvent> wait_event(Ms timeout);
   // Waits for the program to end (passing over stops and continues): its exit status, 128 +
   // the signal number when a signal ended it, or nothing on timeout.
   std::optional<int> wait_exit(Ms timeout);
+  // What was typed and not read by the program: the shell would read it next.
+  std::string unread_input();
   // The program's CPU time so far, from the kernel's scheduler accounting.
   long long cpu_us() const;
 
@@ -126,6 +135,7 @@ class Session {
   bool kitty_ = false;
   bool kitty_answered_ = false;
   bool screen_hung_ = false;  // no program holds the screen side any more
+  bool output_paused_ = false;
   std::string output_;
   std::string event_buffer_;
   Clock::time_point started_{};
@@ -140,6 +150,10 @@ struct RestoreCheck {
   std::string why;  // what is missing or out of order
 };
 RestoreCheck check_restore_tail(std::string_view output, bool kitty_pushed);
+
+// The bytes a program wrote while the terminal was not on the alternate screen: before it
+// entered it, between leaving and entering it again, and after leaving it for the last time.
+std::string outside_alternate_screen(std::string_view output);
 
 // Settings equal field by field (flags, control characters, speeds).
 bool same_settings(const termios& a, const termios& b);

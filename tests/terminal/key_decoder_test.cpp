@@ -30,6 +30,7 @@ const Key right = K(KeyKind::keypad_right);
 const Key enter = K(KeyKind::enter);
 const Key backspace = K(KeyKind::backspace);
 const Key ctrl_c = K(KeyKind::ctrl_c);
+const Key suspend = K(KeyKind::suspend);
 
 struct Case {
   const char* what;
@@ -118,6 +119,9 @@ const std::vector<Case> cases = {
     {"Ctrl-C caps lock", "\x1b[99;69u", {ctrl_c}},
     {"Ctrl-C both locks", "\x1b[99;197u", {ctrl_c}},
     {"Ctrl-C press event", "\x1b[99;5:1u", {ctrl_c}},
+    {"Ctrl-Z", "\x1b[122;5u", {suspend}},
+    {"Ctrl-Z NumLock", "\x1b[122;133u", {suspend}},
+    {"z", "\x1b[122u", {C('z')}},
     {"c with NumLock only", "\x1b[99;129;99u", {C('c')}},
     {"Enter", "\x1b[13u", {enter}},
     {"Enter NumLock", "\x1b[13;129u", {enter}},
@@ -139,7 +143,8 @@ const std::vector<Case> cases = {
     {"BS", "\x08", {backspace}},
     {"Tab raw", "\t", {C('\t')}},
     {"printable", "a ~", {C('a'), C(' '), C('~')}},
-    {"other controls", std::string("\x01\x1a\x00\x1c", 4), {}},
+    {"Ctrl-Z raw", "\x1a", {suspend}},
+    {"other controls", std::string("\x01\x00\x1c", 3), {}},
 
     // UTF-8.
     {"two bytes", "\xc3\xa9", {C(U'\u00e9')}},

@@ -36,6 +36,9 @@ inline void PrintTo(const Key& key, std::ostream* os) {
     case KeyKind::arrow_right:
       *os << "arrow-right";
       break;
+    case KeyKind::suspend:
+      *os << "suspend";
+      break;
   }
 }
 

@@ -237,6 +237,13 @@ pty::Options job(std::function<int()> body) {
 
 constexpr int body_failed = 3;
 
+int deeper(int depth) {
+  volatile char frame[512];
+  frame[0] = static_cast<char>(depth);
+  if (depth < 0) return 0;  // never: the stack runs out first
+  return deeper(depth + 1) + frame[0];
+}
+
 TEST(TtyTerminal, FatalSignalRestoresAndDiesOfThatSignal) {
   struct Case {
     const char* what;
@@ -245,7 +252,10 @@ TEST(TtyTerminal, FatalSignalRestoresAndDiesOfThatSignal) {
   };
   const Case cases[] = {
       {"SIGTERM", SIGTERM, [](int sig) { ::raise(sig); }},
-      {"SIGSEGV", SIGSEGV, [](int sig) { ::raise(sig); }},
+      {"SIGUSR1", SIGUSR1, [](int sig) { ::raise(sig); }},
+      {"the last real-time signal", SIGRTMAX, [](int sig) { ::raise(sig); }},
+      // The handler runs on a stack of its own, or it could not run at all.
+      {"a stack overflow", SIGSEGV, [](int) { deeper(0); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,323 @@
+// The signal handlers of the real terminal and the state they share with the main thread.
+// The handlers use only async-signal-safe calls: write of bytes prepared in advance, poll,
+// tcflush, tcsetattr, sigaction, sigprocmask, raise.
+#include "terminal/tty_signals.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace durvo::tty_signals {
+
+namespace {
+
+struct Shared {
+  int in_fd = -1;
+  int out_fd = -1;
+  termios saved{};
+  termios raw{};
+  char undo[256] = {};
+  std::size_t undo_length = 0;
+  char redo[256] = {};
+  std::size_t redo_length = 0;
+  volatile sig_atomic_t armed = 0;      // the set-up is on the terminal
+  volatile sig_atomic_t continued = 0;  // SIGCONT came
+  volatile sig_atomic_t resumed = 0;    // a suspend has set the terminal up again
+  volatile sig_atomic_t resized = 0;    // SIGWINCH came
+  volatile sig_atomic_t stops = 0;      // suspends so far
+  int wake_read = -1;
+  int wake_write = -1;
+};
+Shared shared;
+
+// What install found, to be put back by remove.
+struct sigaction previous[NSIG];
+bool taken[NSIG] = {};
+stack_t previous_stack{};
+bool installed = false;
+
+// The stack the handlers run on, so that a stack overflow's SIGSEGV can be handled too.
+alignas(16) char handler_stack[64 * 1024];
+
+// POSIX names the signals whose default action does not end the process: these are
+// ignored, or stop it. Every other one ends it, the real-time signals included.
+bool default_ends_process(int sig) {
+  switch (sig) {
+    case SIGCHLD:
+    case SIGCONT:
+    case SIGURG:
+    case SIGWINCH:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// Ignored rather than left to end the process: the failed write sees EPIPE or EFBIG.
+constexpr int ignored_signals[] = {SIGPIPE, SIGXFSZ};
+
+void write_bytes(const char* bytes, std::size_t length) {
+  std::size_t done = 0;
+  while (done < length) {
+    ssize_t n = ::write(shared.out_fd, bytes + done, length - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;  // a full or dead terminal: the settings matter more
+    }
+  }
+}
+
+// In the background this stops the process (SIGTTOU) until it is brought back.
+void set_settings(const termios& settings) {
+  while (::tcsetattr(shared.in_fd, TCSANOW, &settings) != 0 && errno == EINTR) {
+  }
+}
+
+void undo_set_up() {
+  if (!shared.armed) return;
+  shared.armed = 0;
+  // Output that cannot be written now (a slow link, a paused terminal) is the rest of a
+  // frame: it would hold the restore back and then land on the shell's screen.
+  pollfd out{shared.out_fd, POLLOUT, 0};
+  if (::poll(&out, 1, 0) != 1 || !(out.revents & POLLOUT)) ::tcflush(shared.out_fd, TCOFLUSH);
+  write_bytes(shared.undo, shared.undo_length);
+  set_settings(shared.saved);
+}
+
+void redo_set_up() {
+  set_settings(shared.raw);
+  write_bytes(shared.redo, shared.redo_length);
+  shared.armed = 1;
+}
+
+void wake_main_thread() {
+  if (shared.wake_write < 0) return;
+  char byte = 1;
+  ssize_t n = ::write(shared.wake_write, &byte, 1);
+  (void)n;  // a full pipe is already awake
+}
+
+void set_action(int sig, void (*handler)(int), int flags, const sigset_t& mask,
+                struct sigaction* old = nullptr) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_mask = mask;
+  action.sa_flags = flags;
+  ::sigaction(sig, &action, old);
+}
+
+sigset_t all_signals() {
+  sigset_t set;
+  sigfillset(&set);
+  return set;
+}
+
+// The suspend's handler runs with every other signal held back but these: SIGCONT's
+// handler must run while it is stopped, and SIGTTOU must stop it when it sets the terminal
+// up again in the background (with SIGTTOU blocked, the kernel would let it through).
+sigset_t suspend_mask() {
+  sigset_t set = all_signals();
+  sigdelset(&set, SIGCONT);
+  sigdelset(&set, SIGTTOU);
+  sigdelset(&set, SIGTTIN);
+  return set;
+}
+
+void unblock(int sig) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+extern "C" void on_terminating_signal(int sig) {
+  undo_set_up();
+  // Die of the same signal, so the parent sees the true cause. A fault (SIGSEGV, SIGBUS...)
+  // that raise does not end comes back when the faulting instruction runs again.
+  set_action(sig, SIG_DFL, 0, all_signals());
+  unblock(sig);
+  ::raise(sig);
+}
+
+extern "C" void on_stop_signal(int) {
+  int saved_errno = errno;
+  bool was_armed = shared.armed;
+  undo_set_up();
+  shared.stops = shared.stops + 1;
+  set_action(SIGTSTP, SIG_DFL, 0, all_signals());
+  unblock(SIGTSTP);
+  ::raise(SIGTSTP);  // stops here until SIGCONT
+  set_action(SIGTSTP, on_stop_signal, 0, suspend_mask());
+  // Set up again at once, before the interrupted work goes on: whatever it writes then
+  // lands on the program's own screen.
+  if (was_armed) redo_set_up();
+  shared.continued = 0;  // this continue is dealt with
+  shared.resumed = 1;
+  wake_main_thread();
+  errno = saved_errno;
+}
+
+extern "C" void on_continue_signal(int) {
+  int saved_errno = errno;
+  shared.continued = 1;
+  wake_main_thread();
+  errno = saved_errno;
+}
+
+extern "C" void on_resize_signal(int) {
+  int saved_errno = errno;
+  shared.resized = 1;
+  wake_main_thread();
+  errno = saved_errno;
+}
+
+// Takes `sig` unless it was ignored when the program started.
+void take(int sig, void (*handler)(int), int flags, const sigset_t& mask) {
+  struct sigaction old {};
+  if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_mask = mask;
+  action.sa_flags = flags;
+  if (::sigaction(sig, &action, &previous[sig]) == 0) taken[sig] = true;
+}
+
+bool take_flag(volatile sig_atomic_t& flag) {
+  if (!flag) return false;
+  flag = 0;
+  return true;
+}
+
+}  // namespace
+
+std::vector<int> terminating_signals() {
+  std::vector<int> signals;
+  for (int sig = 1; sig <= SIGRTMAX && sig < NSIG; ++sig) {
+    if (!default_ends_process(sig) || sig == SIGKILL) continue;
+    if (std::find(std::begin(ignored_signals), std::end(ignored_signals), sig) !=
+        std::end(ignored_signals))
+      continue;
+    // The numbers the C library keeps for itself (below SIGRTMIN) it refuses to name.
+    struct sigaction current {};
+    if (::sigaction(sig, nullptr, &current) != 0) continue;
+    signals.push_back(sig);
+  }
+  return signals;
+}
+
+void install(int in_fd, int out_fd, const termios& saved, const termios& raw) {
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0)
+    throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(errno));
+  shared.wake_read = pipe_fds[0];
+  shared.wake_write = pipe_fds[1];
+  shared.in_fd = in_fd;
+  shared.out_fd = out_fd;
+  shared.saved = saved;
+  shared.raw = raw;
+  shared.undo_length = shared.redo_length = 0;
+  shared.armed = 0;
+  shared.continued = 0;
+  shared.resumed = 0;
+  shared.resized = 0;
+
+  stack_t stack{};
+  stack.ss_sp = handler_stack;
+  stack.ss_size = sizeof handler_stack;
+  ::sigaltstack(&stack, &previous_stack);
+  for (int sig : terminating_signals()) take(sig, on_terminating_signal, SA_ONSTACK, all_signals());
+  for (int sig : ignored_signals) take(sig, SIG_IGN, 0, all_signals());
+  sigset_t none;
+  sigemptyset(&none);
+  // SA_RESTART is left off so that a blocking call returns and the flag is seen.
+  take(SIGTSTP, on_stop_signal, 0, suspend_mask());
+  take(SIGCONT, on_continue_signal, 0, none);
+  take(SIGWINCH, on_resize_signal, 0, none);
+  installed = true;
+}
+
+void remove() {
+  if (!installed) return;
+  shared.armed = 0;
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (!taken[sig]) continue;
+    ::sigaction(sig, &previous[sig], nullptr);
+    taken[sig] = false;
+  }
+  ::sigaltstack(&previous_stack, nullptr);
+  ::close(shared.wake_read);
+  ::close(shared.wake_write);
+  shared.wake_read = shared.wake_write = -1;
+  installed = false;
+}
+
+void publish(std::string_view undo, std::string_view redo) {
+  // No handler may find the bytes half written.
+  sigset_t all = all_signals();
+  sigset_t was;
+  ::sigprocmask(SIG_BLOCK, &all, &was);
+  shared.undo_length = std::min(undo.size(), sizeof shared.undo);
+  std::memcpy(shared.undo, undo.data(), shared.undo_length);
+  shared.redo_length = std::min(redo.size(), sizeof shared.redo);
+  std::memcpy(shared.redo, redo.data(), shared.redo_length);
+  ::sigprocmask(SIG_SETMASK, &was, nullptr);
+}
+
+void arm(bool on) {
+  shared.armed = on ? 1 : 0;
+}
+
+int wake_fd() {
+  return shared.wake_read;
+}
+
+void drain_wake() {
+  char drain[64];
+  while (::read(shared.wake_read, drain, sizeof drain) > 0) {
+  }
+}
+
+bool take_continued() {
+  return take_flag(shared.continued);
+}
+
+bool take_resumed() {
+  return take_flag(shared.resumed);
+}
+
+bool take_resized() {
+  return take_flag(shared.resized);
+}
+
+unsigned long stops() {
+  return static_cast<unsigned long>(shared.stops);
+}
+
+void suspend() {
+  ::kill(0, SIGTSTP);
+}
+
+HoldStops::HoldStops() {
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::sigprocmask(SIG_BLOCK, &stop, &previous_);
+}
+
+HoldStops::~HoldStops() {
+  ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+}  // namespace durvo::tty_signals

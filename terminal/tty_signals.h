@@ -1,0 +1,59 @@
+// The real terminal's signal side: which signals end the process, and the handlers that
+// undo the set-up before it dies, undo and redo it around a suspend, and tell the main
+// thread of a continue or a resize. One terminal is set up at a time: this state is global.
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <string_view>
+#include <vector>
+
+namespace durvo::tty_signals {
+
+// Every catchable signal whose default action ends the process, from the system's own
+// signal set (the real-time signals SIGRTMIN..SIGRTMAX included), less SIGPIPE and SIGXFSZ,
+// which the terminal ignores instead.
+std::vector<int> terminating_signals();
+
+// Takes over the signals for the terminal on `in_fd` and `out_fd`: `saved` is put back by
+// every handler that undoes the set-up, `raw` by every one that does it again. A signal
+// that was ignored when this is called stays ignored; SIGPIPE and SIGXFSZ are ignored.
+// Opens the pipe that wakes the main thread (wake_fd).
+void install(int in_fd, int out_fd, const termios& saved, const termios& raw);
+// Puts every disposition back as install found it and closes the pipe.
+void remove();
+
+// The bytes a handler writes to undo the set-up and to do it again, kept current by the
+// main thread as the set-up changes.
+void publish(std::string_view undo, std::string_view redo);
+// Whether a handler must undo the set-up (it is on the terminal).
+void arm(bool on);
+
+// Read (and, for the flags, cleared) by the main thread.
+int wake_fd();  // readable after any of the signals below; drain with drain_wake()
+void drain_wake();
+bool take_continued();  // continued after a stop the program never saw (SIGSTOP)
+bool take_resumed();    // a suspend undid the set-up and has done it again: repaint
+bool take_resized();    // SIGWINCH
+// Suspends so far: a write that sees this change has been cut by one.
+unsigned long stops();
+
+// Stops the program as Ctrl-Z does in a shell: the whole process group gets SIGTSTP, and
+// DURVO's handler undoes the set-up, stops, and does it again after fg.
+void suspend();
+
+// Keeps suspends out while it lives (they wait until it ends), so a set-up or a restore
+// is never cut in two.
+class HoldStops {
+ public:
+  HoldStops();
+  ~HoldStops();
+  HoldStops(const HoldStops&) = delete;
+  HoldStops& operator=(const HoldStops&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+}  // namespace durvo::tty_signals

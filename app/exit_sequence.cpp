@@ -23,6 +23,7 @@ void empty_lines(Console& console, int count) {
 }  // namespace
 
 void exit_sequence(Console& console) {
+  console.end_input();  // keys typed from here on are for the shell
   console.clear_screen();
   empty_lines(console, 9);
   line(console, "   Closing the DURVO calculator.");  // row 10

@@ -71,6 +71,11 @@ void Console::take_keys(std::vector<Key>& keys) {
   if (dropped) terminal_.bell();
 }
 
+// No step boundary first: it would read keys that are already the shell's.
+void Console::end_input() {
+  terminal_.end_input();
+}
+
 void Console::run_pending_handlers() {
   for (Trap& trap : traps_) {
     if (!trap.pending) continue;

@@ -84,6 +84,10 @@ class Console {
   // rather than spinning.
   void pause(long long counts);
 
+  // The program is ending: no key is read any more (those typed now are the shell's), and
+  // pauses only wait.
+  void end_input();
+
   // Reads what the keyboard has delivered: an armed trap's key marks it pending, every
   // other key joins the type-ahead. Then, outside any Step, runs every pending handler once.
   void step_boundary();

@@ -49,6 +49,11 @@ class Terminal {
   // only polls. May end the run (throws ProgramStop) when the terminal has gone away.
   virtual void read_keys(Clock::time_point deadline, std::vector<Key>& out) = 0;
 
+  // The program has begun to end: no key is read from now on, so keys typed meanwhile are
+  // left for whatever reads the keyboard next (the shell), and the keyboard is given back
+  // its plain encoding at once. read_keys then only waits.
+  virtual void end_input() {}
+
   // Rings the terminal's bell.
   virtual void bell() = 0;
 

@@ -62,15 +62,15 @@ constexpr TerminalChange hidden_cursor{"hidden cursor", escape::cursor_hide, esc
 constexpr TerminalChange colours{"colours", "", escape::attributes_off};
 // xterm: save numLock and the VT220 keypad mode, then turn numLock off (or the keypad's 4
 // sends "4" with NumLock on) and the VT220 keypad on.
-constexpr TerminalChange xterm_keypad{"xterm keypad modes",
-                                      "\x1b[?1035;1061s\x1b[?1035l\x1b[?1061h", "\x1b[?1035;1061r"};
+constexpr TerminalChange xterm_keypad{
+    "xterm keypad modes", "\x1b[?1035;1061s\x1b[?1035l\x1b[?1061h", "\x1b[?1035;1061r", true};
 // Application keypad (DECKPAM): the keypad sends SS3 codes of its own. Undone together with
 // the cursor-key mode, in case anything set it.
-constexpr TerminalChange application_keypad{"application keypad", "\x1b=", "\x1b[?1l\x1b>"};
+constexpr TerminalChange application_keypad{"application keypad", "\x1b=", "\x1b[?1l\x1b>", true};
 // kitty keyboard protocol flags 1 + 8 + 16: tell the keypad apart, report every key as a
 // sequence, with its text. Pushed on the alternate screen's own stack, so popped before it
 // is left.
-constexpr TerminalChange kitty_flags{"kitty keyboard flags", "\x1b[>25u", "\x1b[<u"};
+constexpr TerminalChange kitty_flags{"kitty keyboard flags", "\x1b[>25u", "\x1b[<u", true};
 
 constexpr std::string_view kitty_query = "\x1b[?u\x1b[c";  // flags, then device attributes
 
@@ -283,7 +283,9 @@ void TtyTerminal::use_kitty_protocol() {
 // Reads what has arrived on the input, waiting for it until `until` when `wait`. Returns
 // false when the wait ran out with nothing read. Ends the run when the terminal is gone.
 bool TtyTerminal::read_available(std::vector<Key>& out, bool wait, Clock::time_point until) {
-  pollfd fds[2] = {{in_fd_, POLLIN, 0}, {tty_signals::wake_fd(), POLLIN, 0}};
+  // Once the input has ended only the signals' wake-up is waited for (a negative
+  // descriptor is passed over).
+  pollfd fds[2] = {{input_ended_ ? -1 : in_fd_, POLLIN, 0}, {tty_signals::wake_fd(), POLLIN, 0}};
   timespec timeout{};
   timespec* timeout_ptr = &timeout;
   if (wait) {
@@ -413,9 +415,24 @@ void TtyTerminal::read_keys(Clock::time_point deadline, std::vector<Key>& out) {
     Clock::time_point until = std::min(deadline, decoder_.pending_deadline());
     read_available(out, waiting, until);
     decoder_.expire(now());
-    if (decoder_.replies().kitty_before_attributes && !kitty_) use_kitty_protocol();
+    if (decoder_.replies().kitty_before_attributes && !kitty_ && !input_ended_)
+      use_kitty_protocol();
     if (out.size() > had || now() >= deadline) return;
   }
+}
+
+void TtyTerminal::end_input() {
+  if (input_ended_ || !set_up_) return;
+  input_ended_ = true;
+  early_keys_.clear();
+  tty_signals::HoldStops hold;
+  std::string undo;
+  for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+    if (it->keyboard) undo += it->undo;
+  }
+  std::erase_if(made_, [](const TerminalChange& change) { return change.keyboard; });
+  publish_restore_bytes();
+  write_or_stop(undo);
 }
 
 void TtyTerminal::bell() {

@@ -41,6 +41,7 @@ struct TerminalChange {
   std::string_view what;
   std::string_view apply;
   std::string_view undo;
+  bool keyboard = false;  // a mode of the keyboard: undone as soon as no key is read
 };
 // The changes of the set-up in the order they are made; the kitty keyboard flags come
 // last and only where the terminal answered the query.
@@ -80,6 +81,9 @@ class TtyTerminal : public Terminal {
   Clock::time_point now() override;
   void present(const ScreenModel& screen, bool cursor_visible) override;
   void read_keys(Clock::time_point deadline, std::vector<Key>& out) override;
+  // Undoes the keyboard's modes (kitty flags, keypad and cursor-key modes, the xterm keypad
+  // modes) and stops reading the input: what is typed from now on stays for the shell.
+  void end_input() override;
   void bell() override;
   void play(const Tune& tune) override;
 
@@ -109,6 +113,7 @@ class TtyTerminal : public Terminal {
   termios saved_{};         // as the terminal was found; put back at the end
   termios raw_settings_{};  // made from them once, and put back after every stop
   bool set_up_ = false;
+  bool input_ended_ = false;
   bool kitty_ = false;
   std::vector<TerminalChange> made_;  // the undo record of the set-up
   KeyDecoder decoder_;

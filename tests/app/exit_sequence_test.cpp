@@ -34,6 +34,10 @@ class RecordingTerminal : public testing::FakeTerminal {
     FakeTerminal::play(tune);
     events.push_back({"tune", last_frame});
   }
+  void end_input() override {
+    FakeTerminal::end_input();
+    events.push_back({"end input", last_frame});
+  }
   void read_keys(Clock::time_point deadline, std::vector<Key>& out) override {
     const auto before = elapsed();
     FakeTerminal::read_keys(deadline, out);
@@ -58,15 +62,16 @@ TEST(ExitSequence, TuneBeepsAndPausesInOrder) {
     console.set_colour(last_pass_colour, 0, 0);
     exit_sequence(console);
 
-    const std::vector<std::string> expected = {"tune",       "beep", "wait 50000", "beep",
-                                               "wait 50000", "beep", "beep",       "wait 599999"};
+    // The keyboard goes back to the shell before anything is drawn.
+    const std::vector<std::string> expected = {"end input",  "tune", "beep", "wait 50000", "beep",
+                                               "wait 50000", "beep", "beep", "wait 599999"};
     ASSERT_EQ(names(terminal.events), expected);
     EXPECT_EQ(terminal.bells, 4);
     ASSERT_EQ(terminal.tunes.size(), 1u);
     EXPECT_EQ(terminal.tunes[0], parse_tune("T180 o2 P2 P8 L8 GGG L2 E-P24 P8 L8 FFF L2 D"));
 
     // While the tune plays: one line of text on row 10, alone on the screen.
-    const ScreenModel& first = terminal.events[0].shown;
+    const ScreenModel& first = terminal.events[1].shown;
     for (int r = 1; r <= 24; ++r) {
       const bool blank = row(first, r).find_first_not_of(' ') == std::string::npos;
       EXPECT_EQ(blank, r != 10) << "row " << r << ": " << row(first, r);
@@ -126,6 +131,8 @@ TEST(ExitSequence, KeysDuringItChangeNothingShown) {
     }
     exit_sequence(console);
     EXPECT_EQ(t->bells, 4);
+    EXPECT_EQ(traps, 0);
+    EXPECT_EQ(t->script_done(), t == &quiet) << "keys were read: they are the shell's";
   }
   for (int r = 1; r <= 25; ++r) {
     EXPECT_EQ(row(busy.events.back().shown, r), row(quiet.events.back().shown, r)) << r;

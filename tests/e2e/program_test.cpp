@@ -193,9 +193,9 @@ TEST(EndToEnd, QuitShowsTheClosingScreensAndRestoresTheTerminal) {
   ASSERT_TRUE(status.has_value()) << term.screen().dump();
   EXPECT_EQ(*status, 0);
   EXPECT_TRUE(pty::same_settings(term.initial_settings(), term.settings()));
-  // The emulator answers no keyboard-protocol query, so the set-up made the plain changes;
-  // the last bytes written undo them all.
-  EXPECT_TRUE(term.output().ends_with(restore_sequence(terminal_changes(false))));
+  // The keyboard's modes were undone when Quit was read, the rest at the very end.
+  pty::RestoreCheck restore = pty::check_restore_tail(term.output(), false);
+  EXPECT_TRUE(restore.ok) << restore.why;
   EXPECT_EQ(term.output().find("*Break*"), std::string::npos);
 }
 

@@ -253,5 +253,29 @@ TEST(JobControl, AStopDuringABlockedFrameWriteDropsItsRestAndRepaintsWholeAfterF
   quit_and_check_the_end(s);
 }
 
+TEST(JobControl, KeysTypedAfterQuitReachTheShellInItsPlainEncoding) {
+  Session s(program_options());
+  ASSERT_TRUE(at_command_line(s));
+  s.send(f10);
+  ASSERT_TRUE(s.wait_for_text("Closing the DURVO calculator.", Ms(5000))) << s.screen().text();
+  // By the time the closing screens show, the keyboard speaks the shell's encoding again.
+  std::size_t closing = s.output().find("Closing the DURVO calculator.");
+  std::string before_closing = s.output().substr(0, closing);
+  EXPECT_NE(before_closing.rfind("\x1b[<u"), std::string::npos) << "kitty flags still pushed";
+  EXPECT_NE(before_closing.rfind("\x1b[?1l\x1b>"), std::string::npos) << "keypad modes still on";
+  EXPECT_NE(before_closing.rfind("\x1b[?1035;1061r"), std::string::npos);
+
+  // A command for the shell and a Ctrl-Z, which must stop nothing now.
+  s.send("ls\r\x1a");
+  auto end = s.wait_event(Ms(15000));
+  ASSERT_TRUE(end);
+  EXPECT_EQ(describe(*end), describe({JobEvent::exited, 0}));
+  EXPECT_EQ(visible(s.unread_input()), visible("ls\r\x1a"));
+  EXPECT_TRUE(same_settings(s.settings(), s.initial_settings()));
+  RestoreCheck restore = check_restore_tail(s.output(), true);
+  EXPECT_TRUE(restore.ok) << restore.why;
+  EXPECT_EQ(count(s.output(), "\x1b[>25u"), count(s.output(), "\x1b[<u")) << "kitty flags";
+}
+
 }  // namespace
 }  // namespace durvo::pty

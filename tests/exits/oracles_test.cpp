@@ -43,6 +43,14 @@ TEST(RestoreCheck, TellsACompleteRestoreFromABrokenOne) {
        frame + "\x1b[?2026l\x1b[<u\x1b[?1l\x1b>\x1b[?1035;1061r\x1b[0m\x1b[?25h\x1b=\x1b[?1049l",
        true, false},
       {"bracketed paste left on", "\x1b[?2004h" + frame + restore_with_kitty, true, false},
+      {"the keyboard's modes undone early, the screen at the end",
+       frame + "\x1b[<u\x1b[?1l\x1b>\x1b[?1035;1061r\x1b[?2026hBye\x1b[?25l\x1b[?2026l" +
+           "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l",
+       true, true},
+      {"kitty flags pushed again after an early pop",
+       frame +
+           "\x1b[<u\x1b[?1l\x1b>\x1b[?1035;1061r\x1b[>25u\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l",
+       true, false},
   };
   for (const Case& c : cases) {
     RestoreCheck r = check_restore_tail(c.output, c.kitty);

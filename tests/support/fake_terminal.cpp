@@ -41,7 +41,7 @@ void FakeTerminal::read_keys(Clock::time_point deadline, std::vector<Key>& out) 
   };
   bool forever = deadline == Clock::time_point::max();
   if (deadline > now_) waits.emplace_back(since(now_), forever ? -1 : since(deadline));
-  if (script_.empty() || (script_.front().at > deadline && !forever)) {
+  if (script_.empty() || input_ended || (script_.front().at > deadline && !forever)) {
     if (forever) throw ScriptEnded{};
     if (deadline > now_) now_ = deadline;
     return;

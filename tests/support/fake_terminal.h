@@ -30,6 +30,7 @@ class FakeTerminal : public Terminal {
   Clock::time_point now() override { return now_; }
   void present(const ScreenModel& screen, bool cursor_visible) override;
   void read_keys(Clock::time_point deadline, std::vector<Key>& out) override;
+  void end_input() override { input_ended = true; }
   void bell() override { ++bells; }
   void play(const Tune& tune) override { tunes.push_back(tune); }
 
@@ -38,6 +39,7 @@ class FakeTerminal : public Terminal {
   bool script_done() const { return script_.empty(); }
 
   int bells = 0;
+  bool input_ended = false;  // after end_input the script's keys stay where they are
   int presents = 0;
   bool cursor_visible = false;
   ScreenModel last_frame;

@@ -529,24 +529,27 @@ RestoreCheck check_restore_tail(std::string_view out, bool kitty_pushed) {
     res.why = "escape sequences follow the restore: " + visible(out.substr(end));
     return res;
   }
-  // Walk back from the end: each item must come before the one after it.
+  // Walk back from the end: each item must come before the one after it. The keyboard's
+  // modes may have been undone long before the rest (when the program stopped reading).
   struct Item {
     const char* what;
     std::vector<std::string_view> forms;
+    std::string_view on;  // what switches the mode on again, if anything
   };
   std::vector<Item> items = {
-      {"synchronized output ended", {"\x1b[?2026l"}},
+      {"synchronized output ended", {"\x1b[?2026l"}, "\x1b[?2026h"},
   };
-  if (kitty_pushed) items.push_back({"kitty flags popped", {"\x1b[<u"}});
+  if (kitty_pushed) items.push_back({"kitty flags popped", {"\x1b[<u"}, "\x1b[>"});
   if (out.find("\x1b[?2004h") != std::string_view::npos)
-    items.push_back({"bracketed paste off", {"\x1b[?2004l"}});
-  items.push_back({"cursor keys normal", {"\x1b[?1l"}});
-  items.push_back({"keypad normal", {"\x1b>"}});
-  items.push_back({"xterm modes restored", {"\x1b[?1035;1061r"}});
-  items.push_back({"colours reset", {"\x1b[0m", "\x1b[m"}});
-  items.push_back({"cursor visible", {"\x1b[?25h"}});
+    items.push_back({"bracketed paste off", {"\x1b[?2004l"}, "\x1b[?2004h"});
+  items.push_back({"cursor keys normal", {"\x1b[?1l"}, "\x1b[?1h"});
+  items.push_back({"keypad normal", {"\x1b>"}, "\x1b="});
+  items.push_back({"xterm modes restored", {"\x1b[?1035;1061r"}, "\x1b[?1061h"});
+  items.push_back({"colours reset", {"\x1b[0m", "\x1b[m"}, {}});
+  items.push_back({"cursor visible", {"\x1b[?25h"}, "\x1b[?25l"});
+  items.push_back({"alternate screen left", {"\x1b[?1049l"}, "\x1b[?1049h"});
   std::size_t limit = end;
-  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+  for (auto it = items.rbegin() + 1; it != items.rend(); ++it) {
     std::size_t best = std::string_view::npos;
     for (auto form : it->forms) {
       std::size_t p = out.substr(0, limit).rfind(form);
@@ -560,11 +563,15 @@ RestoreCheck check_restore_tail(std::string_view out, bool kitty_pushed) {
     }
     limit = best;
   }
-  // Nothing between the start of the restore and its end may switch a mode back on.
-  std::string_view block = out.substr(limit, end - limit);
-  for (std::string_view on : {"\x1b[?1049h", "\x1b[?25l", "\x1b=", "\x1b[>"}) {
-    if (block.find(on) != std::string_view::npos) {
-      res.why = "the restore switches a mode back on: " + visible(block);
+  // No mode may be switched on again after it was last switched off.
+  for (const Item& item : items) {
+    if (item.on.empty()) continue;
+    std::size_t off = out.rfind(item.forms[0], end);
+    std::size_t on = out.rfind(item.on);
+    if (on != std::string_view::npos && on > off) {
+      std::size_t from = off > 40 ? off - 40 : 0;
+      res.why = std::string("switched on again after the restore: ") + item.what + "; " +
+                visible(out.substr(from, end - from + 8));
       return res;
     }
   }

@@ -117,8 +117,11 @@ std::string describe(const Key& key) {
       char code[16];
       std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(key.ch));
       if (key.ch == U'\t') return std::string("Tab (") + code + ")";
+      if (key.ch == KeyDecoder::invalid_byte) return "a byte that is not UTF-8 (refused, bell)";
+      if (key.ch < 0x20 || key.ch == 0x7f)
+        return std::string("control ") + code + " (refused, bell)";
       if (key.ch < 0x80) return std::string("character '") + static_cast<char>(key.ch) + "'";
-      return std::string("character ") + code + " (not taken by the line input)";
+      return std::string("character ") + code + " (refused, bell)";
     }
     case KeyKind::enter:
       return "Enter";

@@ -57,7 +57,7 @@ std::vector<Key> decode(std::string_view bytes, std::string_view cuts, bool arro
       std::abort();
   }
   Clock::time_point end = t + KeyDecoder::escape_timeout;
-  decoder.expire(end);
+  decoder.expire(end, keys);
   if (decoder.has_pending()) std::abort();
   // After the wait, the decoder is back at the start: Enter is Enter.
   std::vector<Key> after;
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     slow.feed(std::string_view(&c, 1), t, keys);
     t += KeyDecoder::escape_timeout + std::chrono::milliseconds(1);
   }
-  slow.expire(t);
+  slow.expire(t, keys);
   if (slow.has_pending()) std::abort();
   for (const Key& k : keys) check_key(k);
   return 0;

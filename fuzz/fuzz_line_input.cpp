@@ -74,7 +74,7 @@ std::vector<Key> decoded_keys(std::string_view data) {
   KeyDecoder decoder;
   std::vector<Key> keys;
   decoder.feed(data, KeyDecoder::Clock::time_point{}, keys);
-  decoder.expire(KeyDecoder::Clock::time_point{} + KeyDecoder::escape_timeout);
+  decoder.expire(KeyDecoder::Clock::time_point{} + KeyDecoder::escape_timeout, keys);
   return keys;
 }
 

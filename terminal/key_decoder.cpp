@@ -283,26 +283,30 @@ std::size_t decode_escape(std::string_view in, std::vector<Key>& out,
   return i + 1;
 }
 
-// A character beyond ASCII. An ill-formed start is dropped and the byte that broke it read
-// again; an incomplete one waits for more bytes.
+// A character beyond ASCII, whatever it is: the line input decides what it takes. An
+// ill-formed start is one invalid_byte key, and the byte that broke it is read again; an
+// incomplete one waits for more bytes.
 std::size_t decode_utf8_key(std::string_view in, std::vector<Key>& out) {
   const Utf8Char c = decode_utf8(in);
   switch (c.status) {
     case Utf8Status::incomplete:
       return 0;
     case Utf8Status::ill_formed:
+      out.push_back(Key::character(KeyDecoder::invalid_byte));
       return c.length;
     case Utf8Status::good:
       break;
   }
-  if (typeable(c.value)) out.push_back(Key::character(c.value));
+  out.push_back(Key::character(c.value));
   return c.length;
 }
 
 }  // namespace
 
-void KeyDecoder::expire(Clock::time_point now) {
+void KeyDecoder::expire(Clock::time_point now, std::vector<Key>& out) {
   if (has_pending() && now - last_byte_ >= escape_timeout) {
+    if (!skipping_ && static_cast<unsigned char>(pending_[0]) >= 0x80)
+      out.push_back(Key::character(invalid_byte));
     pending_.clear();
     skipping_ = false;
   }
@@ -314,7 +318,7 @@ KeyDecoder::Clock::time_point KeyDecoder::pending_deadline() const {
 }
 
 void KeyDecoder::feed(std::string_view bytes, Clock::time_point now, std::vector<Key>& out) {
-  expire(now);
+  expire(now, out);
   if (bytes.empty()) return;
   last_byte_ = now;
   pending_.append(bytes);
@@ -350,12 +354,10 @@ std::size_t KeyDecoder::decode_one(std::string_view in, std::vector<Key>& out) {
   }
   if (c == esc) return decode_escape(in, out, replies_);
   if (c >= 0x80) return decode_utf8_key(in, out);
-  if (const KnownKey* k = find_key(Intro::raw, c, 0, false)) {
-    out.push_back(k->key);
-  } else if (typeable(c)) {
-    out.push_back(Key::character(c));
-  }
-  return 1;  // other control bytes are dropped
+  // Other control bytes are characters too, refused by the line input with the bell.
+  const KnownKey* k = find_key(Intro::raw, c, 0, false);
+  out.push_back(k ? k->key : Key::character(c));
+  return 1;
 }
 
 }  // namespace durvo

@@ -22,6 +22,9 @@ class KeyDecoder {
   static constexpr std::chrono::milliseconds escape_timeout{25};
   // The longest partial sequence kept; a longer one is skipped up to its final byte.
   static constexpr std::size_t max_pending = 64;
+  // What a byte that is not UTF-8 is typed as: a character no line takes, so it is refused
+  // with the bell like every other.
+  static constexpr char32_t invalid_byte = U'\uFFFD';
 
   // `arrows_are_keypad`: the terminal cannot tell the keypad's cursor keys from the arrow
   // keys, so the arrows Left/Right are decoded as the trappable keypad keys.
@@ -35,8 +38,10 @@ class KeyDecoder {
   // the timeout is dropped before `bytes` are looked at.
   void feed(std::string_view bytes, Clock::time_point now, std::vector<Key>& out);
 
-  // Gives up a kept partial sequence once the timeout has run out at `now`.
-  void expire(Clock::time_point now);
+  // Gives up a kept partial sequence once the timeout has run out at `now`. A character
+  // cut short is a byte that is no UTF-8 and becomes one invalid_byte key; an escape
+  // sequence cut short is dropped.
+  void expire(Clock::time_point now, std::vector<Key>& out);
 
   // When the kept partial sequence times out; Clock::time_point::max() when none is kept.
   Clock::time_point pending_deadline() const;

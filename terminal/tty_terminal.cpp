@@ -408,13 +408,13 @@ void TtyTerminal::read_keys(Clock::time_point deadline, std::vector<Key>& out) {
       write_or_stop(renderer_.render(last_screen_, last_cursor_visible_, size_));
     }
     Clock::time_point t = now();
-    decoder_.expire(t);
+    decoder_.expire(t, out);
     bool waiting = out.size() == had && deadline > t;
     if (waiting) flush_bell();  // a bell is not kept back across a wait
     // Wait no longer than the kept partial sequence may wait for its rest.
     Clock::time_point until = std::min(deadline, decoder_.pending_deadline());
     read_available(out, waiting, until);
-    decoder_.expire(now());
+    decoder_.expire(now(), out);
     if (decoder_.replies().kitty_before_attributes && !kitty_ && !input_ended_)
       use_kitty_protocol();
     if (out.size() > had || now() >= deadline) return;

@@ -199,6 +199,46 @@ TEST(EndToEnd, QuitShowsTheClosingScreensAndRestoresTheTerminal) {
   EXPECT_EQ(term.output().find("*Break*"), std::string::npos);
 }
 
+// A control byte or a byte of no UTF-8 character is refused with the bell, at the command
+// line and at a prompt; a key DURVO has no use for passes in silence. Either way nothing is
+// typed.
+TEST(EndToEnd, RefusedBytesRingTheBellAndUnusedKeysStaySilent) {
+  struct Input {
+    const char* what;
+    std::string bytes;
+    bool rings;
+  };
+  const Input inputs[] = {
+      {"Ctrl-A", "\x01", true},
+      {"NUL", std::string(1, '\0'), true},
+      {"Ctrl-\\", "\x1c", true},
+      {"a lone continuation byte", "\xb5", true},
+      {"a byte that is never UTF-8", "\xff", true},
+      {"Up", "\x1b[A", false},
+      {"Home", "\x1b[H", false},
+      {"F13", "\x1b[25~", false},
+      {"a kitty combination (Ctrl-A)", "\x1b[97;5u", false},
+      {"a lone Esc", "\x1b", false},
+  };
+  for (const Press& before : {typed(""), f1}) {
+    Session term(program_options());
+    expect_shows(term, expected_after({}).screen);
+    Expected waiting = expected_after({f6});
+    if (!before.bytes.empty()) waiting = expected_after({f6, before});
+    term.send(f6.bytes + before.bytes);
+    expect_shows(term, waiting.screen);
+    for (const Input& input : inputs) {
+      SCOPED_TRACE(std::string(input.what) +
+                   (before.bytes.empty() ? " at the command line" : " at the prompt"));
+      int bells = term.screen().bells();
+      term.send(input.bytes);
+      term.wait_quiet(milliseconds(100), timeout);
+      EXPECT_EQ(term.screen().bells() - bells, input.rings ? 1 : 0);
+      expect_shows(term, waiting.screen);
+    }
+  }
+}
+
 TEST(EndToEnd, CtrlCAtTheCommandLineEndsWith130) {
   Session term(program_options());
   expect_shows(term, expected_after({}).screen);

@@ -31,6 +31,7 @@ const Key enter = K(KeyKind::enter);
 const Key backspace = K(KeyKind::backspace);
 const Key ctrl_c = K(KeyKind::ctrl_c);
 const Key suspend = K(KeyKind::suspend);
+const Key bad = Key::character(KeyDecoder::invalid_byte);
 
 struct Case {
   const char* what;
@@ -144,19 +145,21 @@ const std::vector<Case> cases = {
     {"Tab raw", "\t", {C('\t')}},
     {"printable", "a ~", {C('a'), C(' '), C('~')}},
     {"Ctrl-Z raw", "\x1a", {suspend}},
-    {"other controls", std::string("\x01\x00\x1c", 3), {}},
+    // Other controls are typed, for the line input to refuse with the bell.
+    {"other controls", std::string("\x01\x00\x1c", 3), {C(1), C(0), C(0x1c)}},
 
     // UTF-8.
     {"two bytes", "\xc3\xa9", {C(U'\u00e9')}},
     {"three bytes", "\xe2\x82\xac", {C(U'\u20ac')}},
     {"four bytes", "\xf0\x9f\x98\x80", {C(U'\U0001f600')}},
-    {"invalid lead", "\xff", {}},
-    {"stray continuation", "\x80", {}},
-    {"bad continuation keeps the next byte", "\xc3(", {C('(')}},
-    {"overlong", "\xc0\xaf\xe0\x80\xaf", {}},
-    {"surrogate", "\xed\xa0\x80", {}},
-    {"beyond U+10FFFF", "\xf4\x90\x80\x80", {}},
-    {"C1 control", "\xc2\x85", {}},
+    // Every byte of no UTF-8 character is one invalid_byte, refused like the controls.
+    {"invalid lead", "\xff", {bad}},
+    {"stray continuation", "\x80", {bad}},
+    {"bad continuation keeps the next byte", "\xc3(", {bad, C('(')}},
+    {"overlong", "\xc0\xaf\xe0\x80\xaf", {bad, bad, bad, bad, bad}},
+    {"surrogate", "\xed\xa0\x80", {bad, bad, bad}},
+    {"beyond U+10FFFF", "\xf4\x90\x80\x80", {bad, bad, bad, bad}},
+    {"C1 control", "\xc2\x85", {C(0x85)}},
 
     // Unknown sequences go whole.
     {"paste markers", "\x1b[200~x\x1b[201~", {C('x')}},
@@ -226,6 +229,19 @@ TEST(KeyDecoder, ArrowsAreTheTrapsOnlyWithoutTheKittyProtocol) {
   EXPECT_EQ(decode("\x1bOt\x1b[57418u", false), (std::vector<Key>{left, right}));
 }
 
+// A Latin-1 terminal sends e acute as the lone byte E9, the start of a three-byte UTF-8
+// character: once the wait is over it is a byte of no character.
+TEST(KeyDecoder, ACharacterCutShortIsAnInvalidByteAfterTheWait) {
+  const Clock::time_point t0{};
+  KeyDecoder decoder;
+  std::vector<Key> keys;
+  decoder.feed("\xe9", t0, keys);
+  EXPECT_TRUE(keys.empty());
+  decoder.expire(t0 + KeyDecoder::escape_timeout, keys);
+  EXPECT_EQ(keys, std::vector<Key>{bad});
+  EXPECT_FALSE(decoder.has_pending());
+}
+
 TEST(KeyDecoder, LoneEscapeWaitsForTheTimeoutThenIsDropped) {
   const Clock::time_point t0{};
   KeyDecoder decoder;
@@ -234,9 +250,10 @@ TEST(KeyDecoder, LoneEscapeWaitsForTheTimeoutThenIsDropped) {
   EXPECT_TRUE(keys.empty());
   EXPECT_TRUE(decoder.has_pending());
   EXPECT_EQ(decoder.pending_deadline(), t0 + KeyDecoder::escape_timeout);
-  decoder.expire(t0 + KeyDecoder::escape_timeout - milliseconds(1));
+  decoder.expire(t0 + KeyDecoder::escape_timeout - milliseconds(1), keys);
   EXPECT_TRUE(decoder.has_pending());
-  decoder.expire(t0 + KeyDecoder::escape_timeout);
+  decoder.expire(t0 + KeyDecoder::escape_timeout, keys);
+  EXPECT_TRUE(keys.empty()) << "a lone Esc is no key DURVO uses";
   EXPECT_FALSE(decoder.has_pending());
   EXPECT_EQ(decoder.pending_deadline(), Clock::time_point::max());
   decoder.feed("OP", t0 + milliseconds(30), keys);
@@ -315,7 +332,7 @@ TEST(KeyDecoder, RandomBytesNeitherCrashNorLeaveAnythingKept) {
     t += milliseconds(byte(random) % 40);
     keys.clear();
   }
-  decoder.expire(t + KeyDecoder::escape_timeout);
+  decoder.expire(t + KeyDecoder::escape_timeout, keys);
   EXPECT_FALSE(decoder.has_pending());
 }
 

@@ -27,6 +27,7 @@ struct LineResult {
   std::string screen_row;  // row 23, where the line was typed
   std::string frame_bytes;
   bool decoder_settled = false;
+  int bells = 0;
 };
 
 // Types `bytes` at the command line (row 23, column 43, "? "), waits out the escape wait,
@@ -40,7 +41,7 @@ LineResult type_at_command_line(std::string_view bytes) {
   bool resolves_in_time = decoder.pending_deadline() == Clock::time_point::max() ||
                           decoder.pending_deadline() <= t0 + KeyDecoder::escape_timeout;
   Clock::time_point later = t0 + KeyDecoder::escape_timeout + std::chrono::milliseconds(1);
-  decoder.expire(later);
+  decoder.expire(later, keys);
   r.decoder_settled = resolves_in_time && !decoder.has_pending();
   decoder.feed("\r", later, keys);
 
@@ -54,6 +55,7 @@ LineResult type_at_command_line(std::string_view bytes) {
     r.stop_status = stop.status;
   }
   console.flush();
+  r.bells = terminal.bells;
   r.screen_row = console.screen().row_text(23);
   Renderer renderer;
   r.frame_bytes = renderer.render(console.screen(), true, TerminalSize{});
@@ -101,6 +103,11 @@ TEST(LineInputBytes, EverySingleByte) {
       ASSERT_TRUE(r.line);
       EXPECT_EQ(*r.line, "");
     }
+    // Every control but the line input's own keys, and every lone byte beyond ASCII (no
+    // UTF-8 character on its own), is refused with the bell; a lone ESC is no key.
+    constexpr std::string_view silent = "\t\r\n\b\x7f\x1b\x03\x1a";
+    bool refused = (b < 0x20 || b >= 0x7f) && silent.find(static_cast<char>(b)) == silent.npos;
+    EXPECT_EQ(r.bells, refused ? 1 : 0);
   }
 }
 

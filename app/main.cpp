@@ -4,6 +4,7 @@
 // for scripts, which need no terminal, are app/script_modes.h's.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -37,18 +38,29 @@ void put(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+// A terminal that cannot move the cursor or show colours, as TERM names it.
+bool too_dumb(std::string_view term) {
+  return term == "dumb";
+}
+
 // Runs `body` on the terminal set up for DURVO, and restores the terminal whichever way
 // the body ends. Returns the exit status. `answer_wait` is how long the set-up waits for
-// the terminal to say whether it speaks the kitty keyboard protocol.
-int on_terminal(const std::function<int(TtyTerminal&)>& body,
-                std::chrono::milliseconds answer_wait) {
+// the terminal to say whether it speaks the kitty keyboard protocol; `screen` is where it
+// draws.
+int on_terminal(const std::function<int(TtyTerminal&)>& body, std::chrono::milliseconds answer_wait,
+                TtyTerminal::Screen screen) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     put(stderr, "durvo: needs an interactive terminal on standard input and output\n");
     return no_terminal_status;
   }
+  const TtyEnvironment env = read_tty_environment();
+  if (too_dumb(env.term)) {
+    put(stderr, "durvo: TERM=dumb: this terminal cannot move the cursor or show colours\n");
+    return no_terminal_status;
+  }
   std::optional<TtyTerminal> terminal;
   try {
-    terminal.emplace(STDIN_FILENO, STDOUT_FILENO, read_tty_environment(), answer_wait);
+    terminal.emplace(STDIN_FILENO, STDOUT_FILENO, env, answer_wait, screen);
     int status = body(*terminal);
     terminal->restore();
     return status;
@@ -158,6 +170,31 @@ std::string hex(std::string_view bytes) {
   return out;
 }
 
+// `text` (one line, no line end) broken at blanks into lines of at most `width` columns,
+// the later ones indented; each ends with CR LF, since raw mode adds no CR.
+std::string fit_to_width(std::string_view text, int width) {
+  constexpr std::string_view indent = "    ";
+  const std::size_t columns = static_cast<std::size_t>(std::max(width, 20));
+  std::string out;
+  std::size_t line_start = 0;  // in `out`
+  while (!text.empty()) {
+    std::size_t room = columns - (out.size() - line_start);
+    if (text.size() <= room) {
+      out += text;
+      break;
+    }
+    std::size_t cut = text.rfind(' ', room);
+    if (cut == std::string_view::npos || cut == 0) cut = room;  // a word longer than a line
+    out += text.substr(0, cut);
+    out += "\r\n";
+    line_start = out.size();
+    out += indent;
+    text.remove_prefix(cut);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+  return out + "\r\n";
+}
+
 int run_key_test(TtyTerminal& terminal) {
   using std::chrono::milliseconds;
   std::string bytes;
@@ -166,25 +203,26 @@ int run_key_test(TtyTerminal& terminal) {
     bytes += chunk;
     last_byte = terminal.now();
   });
-  std::string header =
-      "DURVO key test. Press keys to see what DURVO makes of them; Ctrl-C ends.\r\n";
-  header += terminal.kitty_protocol()
-                ? "kitty keyboard protocol: detected (the keypad is told apart).\r\n"
-                : "kitty keyboard protocol: not detected.\r\n";
-  header += terminal.arrows_are_keypad()
-                ? "Arrow keys Left/Right: taken as the keypad's 4/6 (this terminal may not "
-                  "tell them apart).\r\n"
-                : "Arrow keys Left/Right: arrow keys, not traps.\r\n";
-  header += "\r\n";
-  terminal.write_text(header);
+  auto say = [&](std::string_view text) {
+    terminal.write_text(fit_to_width(text, terminal.size().cols));
+  };
+  say("DURVO key test. Press keys to see what DURVO makes of them; Ctrl-C ends.");
+  say(terminal.kitty_protocol() ? "kitty keyboard protocol: detected (the keypad is told apart)."
+                                : "kitty keyboard protocol: not detected.");
+  say(terminal.arrows_are_keypad()
+          ? "Arrow keys Left/Right: taken as the keypad's 4/6 (this terminal may not tell them "
+            "apart)."
+          : "Arrow keys Left/Right: arrow keys, not traps.");
+  say("");
 
   auto show = [&](std::string_view what) {
+    // The bytes in a column of their own, as wide as a narrow window allows.
     std::string line = hex(bytes);
-    if (line.size() < 36) line.resize(36, ' ');
+    const auto column = static_cast<std::size_t>(std::clamp(terminal.size().cols / 2, 1, 36));
+    if (line.size() < column) line.resize(column, ' ');
     line += "-> ";
     line += what;
-    line += "\r\n";
-    terminal.write_text(line);
+    say(line);
     bytes.clear();
   };
   bool kitty = terminal.kitty_protocol();
@@ -194,7 +232,7 @@ int run_key_test(TtyTerminal& terminal) {
     if (terminal.kitty_protocol() != kitty) {
       kitty = true;
       bytes.clear();  // the late answer to the query, not a key
-      terminal.write_text("kitty keyboard protocol: detected after all (a late answer).\r\n");
+      say("kitty keyboard protocol: detected after all (a late answer).");
     }
     bool stop = false;
     if (!keys.empty()) {
@@ -228,10 +266,13 @@ int main(int argc, char** argv) {
   switch (options.mode) {
     case Mode::calculator:
       // The calculator draws its first frame at once; the answer is taken when it comes.
-      return on_terminal(run_calculator, std::chrono::milliseconds(0));
+      return on_terminal(run_calculator, std::chrono::milliseconds(0),
+                         TtyTerminal::Screen::alternate);
     case Mode::keys:
-      // The key test waits, so that its first line can say what the terminal answered.
-      return on_terminal(run_key_test, TtyTerminal::default_answer_wait);
+      // The key test waits, so that its first line can say what the terminal answered,
+      // and writes on the normal screen, where its lines stay to be read and copied.
+      return on_terminal(run_key_test, TtyTerminal::default_answer_wait,
+                         TtyTerminal::Screen::normal);
     case Mode::help:
     case Mode::version:
     case Mode::batch:

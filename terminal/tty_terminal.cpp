@@ -76,9 +76,10 @@ constexpr std::string_view kitty_query = "\x1b[?u\x1b[c";  // flags, then device
 
 }  // namespace
 
-std::vector<TerminalChange> terminal_changes(bool kitty_protocol) {
-  std::vector<TerminalChange> changes{alternate_screen, hidden_cursor, colours, xterm_keypad,
-                                      application_keypad};
+std::vector<TerminalChange> terminal_changes(bool kitty_protocol, bool alternate) {
+  std::vector<TerminalChange> changes;
+  if (alternate) changes = {alternate_screen, hidden_cursor};
+  changes.insert(changes.end(), {colours, xterm_keypad, application_keypad});
   if (kitty_protocol) changes.push_back(kitty_flags);
   return changes;
 }
@@ -149,7 +150,7 @@ timespec to_timespec(std::chrono::nanoseconds d) {
 bool terminal_in_use = false;
 
 TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env,
-                         std::chrono::milliseconds answer_wait)
+                         std::chrono::milliseconds answer_wait, Screen screen)
     : in_fd_(in_fd),
       out_fd_(out_fd),
       decoder_(arrows_stand_in_for_keypad(env.term)),
@@ -182,15 +183,16 @@ TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env,
   size_ = query_size(out_fd_);
 
   // One write for the modes and the query, then a bounded wait for the answers. Without
-  // a wait the clear screen goes in the same write.
+  // a wait the clear screen goes in the same write. The normal screen is not cleared.
+  const bool alternate = screen == Screen::alternate;
   std::string batch;
-  for (const TerminalChange& change : terminal_changes(false)) apply(change, batch);
+  for (const TerminalChange& change : terminal_changes(false, alternate)) apply(change, batch);
   batch += kitty_query;
   if (answer_wait.count() > 0) {
     write_or_stop(batch);
     batch.clear();
   }
-  batch += escape::reset_and_clear;
+  if (alternate) batch += escape::reset_and_clear;
   write_or_stop(batch);
   wait_for_query_replies(answer_wait);
   undo.finished = true;

@@ -44,8 +44,9 @@ struct TerminalChange {
   bool keyboard = false;  // a mode of the keyboard: undone as soon as no key is read
 };
 // The changes of the set-up in the order they are made; the kitty keyboard flags come
-// last and only where the terminal answered the query.
-std::vector<TerminalChange> terminal_changes(bool kitty_protocol);
+// last and only where the terminal answered the query. Without `alternate_screen` the
+// program writes on the normal screen, cursor and all.
+std::vector<TerminalChange> terminal_changes(bool kitty_protocol, bool alternate_screen = true);
 // The bytes that undo `made` (in the order it was made): synchronized output ended, then
 // every change undone, the last first.
 std::string restore_sequence(const std::vector<TerminalChange>& made);
@@ -57,6 +58,9 @@ class TtyTerminal : public Terminal {
  public:
   // How long the set-up waits for the answers to the kitty keyboard query by default.
   static constexpr std::chrono::milliseconds default_answer_wait{100};
+  // Where the program writes: the alternate screen of the frames, or the normal screen (the
+  // key test's lines, which stay there to be read and copied when it ends).
+  enum class Screen { alternate, normal };
 
   // Takes over the terminal on `in_fd` (keys) and `out_fd` (frames): raw mode, the
   // alternate screen, the keypad modes, the kitty keyboard protocol where the terminal
@@ -65,7 +69,8 @@ class TtyTerminal : public Terminal {
   // by the next read_keys, so a wait of 0 only takes what has already arrived. Throws
   // std::runtime_error when `in_fd` is not a terminal.
   TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env,
-              std::chrono::milliseconds answer_wait = default_answer_wait);
+              std::chrono::milliseconds answer_wait = default_answer_wait,
+              Screen screen = Screen::alternate);
   ~TtyTerminal() override;
   TtyTerminal(const TtyTerminal&) = delete;
   TtyTerminal& operator=(const TtyTerminal&) = delete;

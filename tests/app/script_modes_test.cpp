@@ -30,7 +30,7 @@ struct Outcome {
   std::string err;
 };
 
-enum class Stdout { pipe, closed_pipe, full_device };
+enum class Stdout { pipe, closed_pipe, full_device, closed };
 
 // Runs the program with `args`, `input` on standard input; every wait has a deadline, after
 // which the program is killed and the test fails.
@@ -47,7 +47,11 @@ Outcome run(const std::vector<std::string>& args, const std::string& input = "",
   if (pid == 0) {
     ::setsid();  // no controlling terminal
     ::dup2(in[0], 0);
-    ::dup2(full >= 0 ? full : out[1], 1);
+    if (out_kind == Stdout::closed) {
+      ::close(1);  // durvo --version >&-
+    } else {
+      ::dup2(full >= 0 ? full : out[1], 1);
+    }
     ::dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], full}) {
       if (fd > 2) ::close(fd);
@@ -298,6 +302,9 @@ TEST(ScriptModes, AClosedPipeEndsQuietlyAndAWriteErrorIsReported) {
     const Outcome full = run(args, "", Stdout::full_device);
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "durvo: standard output: No space left on device\n");
+    const Outcome none = run(args, "", Stdout::closed);
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, "durvo: standard output: Bad file descriptor\n");
   }
   const Outcome batch_closed = run({"--batch"}, "Mhz\nUP\n", Stdout::closed_pipe);
   EXPECT_EQ(batch_closed.status, 0);

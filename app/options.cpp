@@ -237,7 +237,7 @@ std::string help_text() {
       "Keys: F1 frequency, F2 wavelength, F3 reset, F4-F7 Hz kHz MHz GHz, F8 metres,\n"
       "F9 millimetres, F10 quit, F11/F12 previous/next cable; keypad 4 and 6 shorten\n"
       "and lengthen the piece (the arrow keys Left/Right where the terminal cannot\n"
-      "tell them apart); Ctrl-C at a prompt ends at once.\n"
+      "tell them apart); Ctrl-C at a prompt ends at once; Ctrl-Z suspends.\n"
       "\n"
       "Batch lines are what one types at the screen's command line and prompts: a\n"
       "command word (Freq, W/Lngth, Reset, Hz, Khz, Mhz, Ghz, Metres, MilliM, DOWN,\n"

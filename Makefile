@@ -1,11 +1,13 @@
 # Front door to the CMake build. `make` builds build/durvo, `make run` starts it,
-# `make test` builds the sanitizer build and runs every test.
+# `make test` builds the sanitizer build and runs every test; `make deb` builds the Debian
+# package and `make deb-check` checks it.
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 CMAKE ?= cmake
 
-.PHONY: all build run test bench install fuzz check-formats format format-check tidy clean
+.PHONY: all build run test bench install deb deb-check fuzz check-formats format format-check tidy \
+  clean
 
 all: build
 
@@ -29,8 +31,27 @@ bench:
 	@$(CMAKE) --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
+# PREFIX is where the program lives; DESTDIR, when given, is put before every path, for a
+# staged install.
 install: build
-	$(CMAKE) --install build --prefix $(PREFIX)
+	DESTDIR="$(DESTDIR)" $(CMAKE) --install build --prefix $(PREFIX)
+
+# durvo_VERSION_ARCH.deb here, built with Debian's hardening flags and packed by CPack.
+deb:
+	@scripts/deps.sh deb
+	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	$(CMAKE) -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DDURVO_TESTS=OFF -DDURVO_DEBIAN=ON \
+		-DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	@$(CMAKE) --build build-deb -j $(JOBS)
+	@rm -f build-deb/durvo_*.deb
+	@cd build-deb && cpack -G DEB >/dev/null
+	@rm -f durvo_*.deb && cp build-deb/durvo_*.deb . && ls durvo_*.deb
+
+# The package: lintian, an install into a scratch root, the installed program run, and a
+# removal that leaves nothing. The machine's own package database is not touched.
+deb-check: deb
+	packaging/check-deb.sh durvo_*.deb
 
 # The fuzzers, each for FUZZ_SECONDS, with clang's libFuzzer, ASan and UBSan.
 fuzz:
@@ -72,4 +93,4 @@ tidy:
 	@echo "tidy: clean"
 
 clean:
-	rm -rf build build-test build-bench build-fuzz build-check
+	rm -rf build build-test build-bench build-fuzz build-check build-deb durvo_*.deb

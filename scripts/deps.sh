@@ -1,7 +1,7 @@
 #!/bin/sh
 # Checks that the Debian packages a make target needs are installed. As root it installs
 # the missing ones with apt-get; otherwise it prints the one line to run and fails.
-# Usage: scripts/deps.sh test|bench|fuzz|format|tidy
+# Usage: scripts/deps.sh test|bench|fuzz|format|tidy|deb
 set -eu
 
 case "${1:-test}" in
@@ -10,7 +10,8 @@ case "${1:-test}" in
   fuzz) pkgs="cmake make clang libclang-rt-14-dev libasound2-dev" ;;
   format) pkgs="clang-format cmake-format" ;;
   tidy) pkgs="cmake clang-tidy" ;;
-  *) echo "usage: $0 test|bench|fuzz|format|tidy" >&2; exit 2 ;;
+  deb) pkgs="cmake make g++ libasound2-dev dpkg-dev fakeroot lintian mandoc" ;;
+  *) echo "usage: $0 test|bench|fuzz|format|tidy|deb" >&2; exit 2 ;;
 esac
 
 missing=""

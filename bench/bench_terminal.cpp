@@ -145,6 +145,7 @@ std::chrono::nanoseconds start_to_first_frame(const std::string& binary) {
     ::close(master);
     ::close(slave);
     ::setenv("TERM", "xterm-256color", 1);
+    ::setenv("XDG_CONFIG_HOME", "/nonexistent", 1);  // no one's own lines file
     ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }

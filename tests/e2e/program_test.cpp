@@ -310,14 +310,22 @@ std::optional<std::string> run(const std::vector<std::string>& args, bool captur
 
 class Tmux {
  public:
-  Tmux() : socket_("durvo-e2e-" + std::to_string(getpid())) {}
-  ~Tmux() { run({"tmux", "-L", socket_, "kill-server"}, false); }
+  Tmux() : socket_("durvo-e2e-" + std::to_string(getpid())) {
+    char name[] = "/tmp/durvo-tmux-config-XXXXXX";
+    if (mkdtemp(name)) config_home_ = name;
+  }
+  ~Tmux() {
+    run({"tmux", "-L", socket_, "kill-server"}, false);
+    if (!config_home_.empty()) rmdir(config_home_.c_str());
+  }
 
+  // The program sees an empty config folder, as under the pty harness.
   bool start(const std::string& program) {
-    return run({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-s", "calc", "-x",
-                "80", "-y", "25", program},
+    return !config_home_.empty() &&
+           run({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-s", "calc", "-e",
+                "XDG_CONFIG_HOME=" + config_home_, "-x", "80", "-y", "25", program},
                false)
-        .has_value();
+               .has_value();
   }
   bool send_keys(const std::vector<std::string>& keys) {
     std::vector<std::string> args{"tmux", "-L", socket_, "send-keys", "-t", "calc"};
@@ -349,6 +357,7 @@ class Tmux {
 
  private:
   std::string socket_;
+  std::string config_home_;
 };
 
 bool has_tmux() {

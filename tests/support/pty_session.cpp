@@ -202,6 +202,19 @@ Session::Session(const Options& o) : screen_(o.rows, o.cols), kitty_(o.kitty) {
   termios shell = initial_;
   shell.c_cc[VERASE] = initial_.c_cc[VERASE] == 8 ? 127 : 8;
   if (o.shell_settings) shell = *o.shell_settings;
+  std::string config_home = o.config_home;
+  if (config_home.empty()) {
+    char name[] = "/tmp/durvo-pty-config-XXXXXX";
+    if (!mkdtemp(name)) throw std::runtime_error("mkdtemp");
+    config_home = own_config_home_ = name;
+  }
+  std::vector<std::string> env;
+  for (const std::string& e : o.env) {
+    if (!e.starts_with("XDG_CONFIG_HOME=")) env.push_back(e);
+  }
+  env.push_back("XDG_CONFIG_HOME=" + config_home);
+  Options job = o;
+  job.env = std::move(env);
   screen_.set_reply([this](std::string_view s) {
     // The terminal's replies are small; a program that reads none for a second has them
     // dropped, as a gone terminal has.
@@ -220,7 +233,7 @@ Session::Session(const Options& o) : screen_(o.rows, o.cols), kitty_(o.kitty) {
     close(commandfd[1]);
     close(master_);
     if (out_master_ >= 0) close(out_master_);
-    run_job_parent(o, shell, slave_, out_slave, pipefd[1], commandfd[0]);
+    run_job_parent(job, shell, slave_, out_slave, pipefd[1], commandfd[0]);
   }
   close(pipefd[1]);
   close(commandfd[0]);
@@ -256,6 +269,7 @@ Session::~Session() {
   if (!ended_ && pid_ > 0) kill(pid_, SIGKILL);
   for (int fd : {master_, out_master_, slave_, events_, commands_})
     if (fd >= 0) close(fd);
+  if (!own_config_home_.empty()) rmdir(own_config_home_.c_str());
 }
 
 void Session::drain(int fd, bool output_side) {

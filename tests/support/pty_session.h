@@ -47,6 +47,9 @@ struct Options {
   // shell puts its own settings back: by default the settings at the start with another
   // erase character, so a program that re-derives its settings from the shell's is caught.
   std::optional<termios> shell_settings;
+  // The program's XDG_CONFIG_HOME, whatever `env` says. Empty: an empty folder that the
+  // session makes and removes, so that no one's own lines file changes what a test sees.
+  std::string config_home;
 };
 
 // What the job's parent saw happen to the program.
@@ -138,6 +141,7 @@ class Session {
   bool output_paused_ = false;
   std::string output_;
   std::string event_buffer_;
+  std::string own_config_home_;  // the empty folder made for the program, if any
   Clock::time_point started_{};
   Clock::time_point last_output_at_{};
   termios initial_{};

@@ -33,7 +33,7 @@ struct CalcState {
   std::string wavelength_unit_label;
 
   // Coax side.
-  int coax_index = 0;          // catalogue row 0..66; row 0 names no coax type
+  int coax_index = 0;  // catalogue row 0..66, or beyond to the user's lines; row 0 names none
   float coax_wavelengths = 0;  // a multiple of 0.125, never below 0
   float pf_per_metre = 0;
   float coax_length = 0;         // in coax_length_unit

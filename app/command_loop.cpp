@@ -43,7 +43,8 @@ bool in_word_list(std::string_view line) {
   return false;
 }
 
-void run_command(const CommandWord& command, CalcState& state, Console& console) {
+void run_command(const CommandWord& command, CalcState& state, const CoaxCatalogue& catalogue,
+                 Console& console) {
   switch (command.action) {
     case CommandAction::enter_frequency:
       enter_frequency(state, console);
@@ -59,10 +60,10 @@ void run_command(const CommandWord& command, CalcState& state, Console& console)
       apply_unit_command(state, command.word);
       break;
     case CommandAction::previous_coax:
-      select_previous_coax(state);
+      select_previous_coax(state, catalogue);
       break;
     case CommandAction::next_coax:
-      select_next_coax(state);
+      select_next_coax(state, catalogue);
       break;
   }
 }
@@ -115,7 +116,7 @@ int run_command_loop(CalcState& state, const CoaxCatalogue& catalogue, Console& 
     if (observer != nullptr) observer->command_read_begins(state);
     read_command(state, console);
     if (observer != nullptr) observer->command_read_ends(state);
-    if (dispatch_command(state, console) == Flow::quit) return 0;
+    if (dispatch_command(state, catalogue, console) == Flow::quit) return 0;
   }
 }
 
@@ -128,7 +129,7 @@ void read_command(CalcState& state, Console& console) {
   state.selection = state.keyboard_selection;
 }
 
-Flow dispatch_command(CalcState& state, Console& console) {
+Flow dispatch_command(CalcState& state, const CoaxCatalogue& catalogue, Console& console) {
   // The word-list and "Quit" tests read the copy; the tests of the actions read the line
   // itself.
   if (in_word_list(state.selection)) {
@@ -136,7 +137,7 @@ Flow dispatch_command(CalcState& state, Console& console) {
     // check_multiplier_change, as does a line that matches none.
     for (const CommandWord& c : command_words) {
       if (state.keyboard_selection != c.word) continue;
-      run_command(c, state, console);
+      run_command(c, state, catalogue, console);
       if (ends_pass(c.action)) return Flow::next_pass;
     }
   } else if (state.selection == quit_word) {

@@ -14,7 +14,8 @@ namespace durvo {
 enum class Flow { next_pass, quit };
 
 // Prepares the console, the catalogue and the state, in the start-up order, reading the
-// catalogue and the function-key words from `text`. A malformed item ends the run
+// catalogue and the function-key words from `text`. The user's own lines, when there are
+// any, are in `catalogue.user_rows` already and are kept. A malformed item ends the run
 // (ProgramStop, status 1, the item's message).
 void start_up(CalcState& state, CoaxCatalogue& catalogue, Console& console,
               std::string_view text = CATALOGUE_TEXT);
@@ -40,7 +41,7 @@ int run_command_loop(CalcState& state, const CoaxCatalogue& catalogue, Console& 
                      CommandReadObserver* observer = nullptr);
 
 void read_command(CalcState& state, Console& console);
-Flow dispatch_command(CalcState& state, Console& console);
+Flow dispatch_command(CalcState& state, const CoaxCatalogue& catalogue, Console& console);
 
 void decrease_coax_trap(CalcState& state);
 void increase_coax_trap(CalcState& state);

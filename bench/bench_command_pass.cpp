@@ -47,7 +47,7 @@ void BM_CommandPass(benchmark::State& bench) {
     durvo::draw_freq_wave_panel(state, console);
     durvo::draw_coax_panel(state, catalogue, console);
     durvo::read_command(state, console);
-    durvo::dispatch_command(state, console);
+    durvo::dispatch_command(state, catalogue, console);
     benchmark::DoNotOptimize(console.screen().generation());
   }
 }

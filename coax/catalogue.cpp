@@ -102,23 +102,26 @@ const std::string_view CATALOGUE_TEXT =
 
 namespace {
 
-// Where each column's items go, in the order of CoaxColumn: a number field or a text field.
-struct ColumnField {
-  float CoaxEntry::*number;
-  std::string CoaxEntry::*text;
-};
-constexpr ColumnField column_fields[] = {
-    {&CoaxEntry::coax_od_inches, nullptr},   {&CoaxEntry::coax_max_rms_volts, nullptr},
-    {&CoaxEntry::coax_zo_ohms, nullptr},     {&CoaxEntry::coax_velocity_factor, nullptr},
-    {nullptr, &CoaxEntry::coax_name},        {nullptr, &CoaxEntry::coax_dielectric},
-    {&CoaxEntry::coax_pf_per_foot, nullptr},
+// Where each column's items go, in the order of CoaxColumn.
+constexpr CoaxField column_fields[] = {
+    {"coax_od_inches", &CoaxEntry::coax_od_inches, nullptr},
+    {"coax_max_rms_volts", &CoaxEntry::coax_max_rms_volts, nullptr},
+    {"coax_zo_ohms", &CoaxEntry::coax_zo_ohms, nullptr},
+    {"coax_velocity_factor", &CoaxEntry::coax_velocity_factor, nullptr},
+    {"coax_name", nullptr, &CoaxEntry::coax_name},
+    {"coax_dielectric", nullptr, &CoaxEntry::coax_dielectric},
+    {"coax_pf_per_foot", &CoaxEntry::coax_pf_per_foot, nullptr},
 };
 static_assert(std::size(column_fields) == static_cast<std::size_t>(CoaxColumn::pf_per_foot) + 1);
 
 }  // namespace
 
+const CoaxField& coax_field(CoaxColumn column) {
+  return column_fields[static_cast<std::size_t>(column)];
+}
+
 void load_column(DataCursor& cursor, CoaxCatalogue& catalogue, CoaxColumn column) {
-  const ColumnField& field = column_fields[static_cast<std::size_t>(column)];
+  const CoaxField& field = coax_field(column);
   for (CoaxEntry& entry : catalogue.rows) {
     if (field.text) {
       entry.*field.text = read_data_text(cursor);

@@ -1,10 +1,12 @@
-// The built-in catalogue of 67 transmission lines and the item text it is loaded from,
-// which also holds the ten function-key words. Read-only after start-up.
+// The catalogue: the 67 built-in transmission lines, the item text they are loaded from
+// (which also holds the ten function-key words), and the user's own lines after them.
+// Read-only after start-up.
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console_numbers.h"
 
@@ -22,9 +24,16 @@ struct CoaxEntry {
 
 inline constexpr int coax_rows = 67;  // rows 0..66; row 0 names no coax type
 
+// Rows 0 to 66 are the built-in ones; the user's own lines, when there are any, are rows 67
+// on, in the order of their file.
 struct CoaxCatalogue {
   std::array<CoaxEntry, coax_rows> rows{};
-  const CoaxEntry& row(int index) const { return rows.at(static_cast<std::size_t>(index)); }
+  std::vector<CoaxEntry> user_rows;
+  int row_count() const { return coax_rows + static_cast<int>(user_rows.size()); }
+  const CoaxEntry& row(int index) const {
+    if (index < coax_rows) return rows.at(static_cast<std::size_t>(index));
+    return user_rows.at(static_cast<std::size_t>(index - coax_rows));
+  }
 };
 
 // The item text: groups of 67 items in this order: outside diameters, maximum RMS volts,
@@ -41,6 +50,14 @@ enum class CoaxColumn {
   dielectric,
   pf_per_foot,
 };
+
+// A column's field of CoaxEntry, under its own name ("coax_zo_ohms"): a number or a text.
+struct CoaxField {
+  std::string_view name;
+  float CoaxEntry::*number;      // null for a text column
+  std::string CoaxEntry::*text;  // null for a number column
+};
+const CoaxField& coax_field(CoaxColumn column);
 
 // Reads the next 67 items at `cursor` into one column, rows 0 to 66. Ends the run with the
 // item's message (ProgramStop, status 1) if an item is malformed; the built-in text has none.

@@ -11,7 +11,6 @@ namespace {
 constexpr float feet_per_metre = 3.2808f;
 constexpr float mm_per_inch = 25.4f;
 constexpr float coax_step = 0.125f;
-constexpr int last_row = coax_rows - 1;
 
 struct RangedFigure {
   float value;
@@ -41,13 +40,14 @@ RangedFigure range_capacitance(float pf) {
 
 }  // namespace
 
-void select_previous_coax(CalcState& state) {
-  if (state.coax_index == 0) state.coax_index = last_row + 1;
+// The last row is row 66, or the last of the user's own lines.
+void select_previous_coax(CalcState& state, const CoaxCatalogue& catalogue) {
+  if (state.coax_index == 0) state.coax_index = catalogue.row_count();
   state.coax_index -= 1;
 }
 
-void select_next_coax(CalcState& state) {
-  if (state.coax_index == last_row) state.coax_index = -1;
+void select_next_coax(CalcState& state, const CoaxCatalogue& catalogue) {
+  if (state.coax_index == catalogue.row_count() - 1) state.coax_index = -1;
   state.coax_index += 1;
 }
 

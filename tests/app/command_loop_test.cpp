@@ -298,7 +298,7 @@ TEST(DispatchTest, OnlyUnitWordsAndUnknownLinesRunTheMultiplierCheck) {
     state.freq_multiplier_2 = 145;
     state.last_freq_multiplier = 0;  // the unit has changed since the last recalculation
     state.keyboard_selection = state.selection = c.line;
-    EXPECT_EQ(dispatch_command(state, console), Flow::next_pass);
+    EXPECT_EQ(dispatch_command(state, CoaxCatalogue{}, console), Flow::next_pass);
     EXPECT_EQ(state.frequency_hz != 0, c.checks);
     EXPECT_EQ(state.last_freq_multiplier != 0, c.checks);
   }
@@ -320,7 +320,7 @@ TEST(DispatchTest, UnitWordsStoreTheirFactor) {
     Console console{terminal};
     CalcState state;
     state.keyboard_selection = state.selection = c.word;
-    EXPECT_EQ(dispatch_command(state, console), Flow::next_pass);
+    EXPECT_EQ(dispatch_command(state, CoaxCatalogue{}, console), Flow::next_pass);
     EXPECT_EQ(state.freq_multiplier_1, c.freq_factor);
     EXPECT_EQ(state.wave_multiplier_1, c.wave_factor);
   }

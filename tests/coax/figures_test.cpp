@@ -173,36 +173,78 @@ TEST(CoaxFigures, ResultsBeyondTheSingleRangeStayFinite) {
   }
 }
 
+using Step = void (*)(CalcState&, const CoaxCatalogue&);
+
 TEST(CoaxSelection, StepsToTheNeighbourAndWrapsAtBothEnds) {
   struct Case {
     int from, previous, next;
   };
   const Case cases[] = {{0, 66, 1}, {1, 0, 2}, {33, 32, 34}, {65, 64, 66}, {66, 65, 0}};
+  const CoaxCatalogue catalogue;
   for (const Case& c : cases) {
     CalcState state;
     state.coax_index = c.from;
-    select_previous_coax(state);
+    select_previous_coax(state, catalogue);
     EXPECT_EQ(state.coax_index, c.previous) << "previous of " << c.from;
     state.coax_index = c.from;
-    select_next_coax(state);
+    select_next_coax(state, catalogue);
     EXPECT_EQ(state.coax_index, c.next) << "next of " << c.from;
   }
 }
 
 TEST(CoaxSelection, SixtySevenStepsEitherWayComeBackAndLeaveTheLength) {
-  for (void (*step)(CalcState&) : {&select_previous_coax, &select_next_coax}) {
+  const CoaxCatalogue catalogue;
+  for (Step step : {&select_previous_coax, &select_next_coax}) {
     CalcState state;
     state.coax_index = 12;
     state.coax_wavelengths = 1.375f;
     for (int i = 0; i < 66; ++i) {
-      step(state);
+      step(state, catalogue);
       ASSERT_NE(state.coax_index, 12) << "back after " << i + 1 << " steps";
       ASSERT_GE(state.coax_index, 0);
       ASSERT_LE(state.coax_index, 66);
     }
-    step(state);
+    step(state, catalogue);
     EXPECT_EQ(state.coax_index, 12);
     EXPECT_EQ(state.coax_wavelengths, 1.375f);
+  }
+}
+
+CoaxCatalogue with_user_rows(int count) {
+  CoaxCatalogue catalogue;
+  catalogue.user_rows.resize(static_cast<std::size_t>(count));
+  return catalogue;
+}
+
+// The user's own lines follow row 66, and the ends wrap round them.
+TEST(CoaxSelection, TheUsersLinesFollowRowSixtySixAndWrap) {
+  struct Case {
+    int user_rows, from, previous, next;
+  };
+  const Case cases[] = {
+      {3, 66, 65, 67}, {3, 67, 66, 68}, {3, 69, 68, 0}, {3, 0, 69, 1},
+      {1, 66, 65, 67}, {1, 67, 66, 0},  {1, 0, 67, 1},  {1000, 1066, 1065, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.user_rows) + " user rows, from " + std::to_string(c.from));
+    const CoaxCatalogue catalogue = with_user_rows(c.user_rows);
+    CalcState state;
+    state.coax_index = c.from;
+    select_previous_coax(state, catalogue);
+    EXPECT_EQ(state.coax_index, c.previous);
+    state.coax_index = c.from;
+    select_next_coax(state, catalogue);
+    EXPECT_EQ(state.coax_index, c.next);
+  }
+  const CoaxCatalogue catalogue = with_user_rows(4);
+  for (Step step : {&select_previous_coax, &select_next_coax}) {
+    CalcState state;
+    for (int i = 0; i < 70; ++i) {
+      step(state, catalogue);
+      ASSERT_NE(state.coax_index, 0) << "back after " << i + 1 << " steps";
+    }
+    step(state, catalogue);
+    EXPECT_EQ(state.coax_index, 0);
   }
 }
 

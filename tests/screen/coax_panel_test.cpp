@@ -149,6 +149,43 @@ TEST(CoaxPanel, FiguresBeyondTheSingleRangeShowNoInfinity) {
   }
 }
 
+// A user's line with the figures of a built-in row is drawn cell for cell as that row is:
+// only the data set number differs.
+TEST(CoaxPanel, AUserLineShowsAsTheBuiltInRowWithTheSameFigures) {
+  struct Case {
+    int built_in;
+    float wavelength_m, wavelengths;
+  };
+  const Case cases[] = {{1, 2.0f, 0.25f},      {41, 21.11f, 3.5f}, {45, 299792.4375f, 0.5f},
+                        {61, 0.0125f, 0.125f}, {66, 1e6f, 8.0f},   {45, 1000.0f, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.built_in);
+    Panel built_in, user;
+    user.catalogue.user_rows = {CoaxEntry{"mine", "-", 1, 2, 3, 0.5f, 4},
+                                built_in.catalogue.rows[std::size_t(c.built_in)]};
+    built_in.state.coax_index = c.built_in;
+    user.state.coax_index = coax_rows + 1;
+    for (Panel* p : {&built_in, &user}) {
+      p->state.wavelength_m = c.wavelength_m;
+      p->state.coax_wavelengths = c.wavelengths;
+      p->draw();
+    }
+    EXPECT_EQ(cols(user.console.screen(), 15, 1, 22), " Coax data set  =   68");
+    for (int r = 13; r <= 22; ++r) {
+      // The number's free form takes columns 20 to 23 on row 15, with its closing blank.
+      for (int col = r == 15 ? 24 : 1; col <= 80; ++col) {
+        ASSERT_EQ(built_in.console.screen().at(r, col), user.console.screen().at(r, col))
+            << "row " << r << ", column " << col << "\n"
+            << built_in.at(r) << "\n"
+            << user.at(r);
+      }
+    }
+    EXPECT_EQ(user.state.coax_length, built_in.state.coax_length);
+    EXPECT_EQ(user.state.total_capacitance, built_in.state.total_capacitance);
+    EXPECT_EQ(user.state.capacitance_unit, built_in.state.capacitance_unit);
+  }
+}
+
 TEST(WaveguideAdvisory, OnlyAboveTwoGigahertz) {
   struct Case {
     float frequency_hz;

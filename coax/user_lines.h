@@ -1,0 +1,35 @@
+// The user's own lines: the text of a tab-separated file of CoaxEntry rows that follow the
+// built-in catalogue. Pure: text in, checked rows or one "FILE:LINE: what is wrong" out.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "coax/catalogue.h"
+
+namespace durvo {
+
+inline constexpr std::size_t user_lines_max_rows = 1000;
+inline constexpr std::size_t user_lines_max_bytes = 256 * 1024;
+inline constexpr std::size_t coax_name_max = 36;        // as long as the longest built-in name
+inline constexpr std::size_t coax_dielectric_max = 13;  // the room after " Dielectric   = "
+
+struct UserLines {
+  std::vector<CoaxEntry> rows;  // in the order of the file
+  std::string error;            // "FILE:LINE: what is wrong"; empty when the text is good
+};
+
+// Reads `text`, the contents of the file `file_name` (used only in the message). Lines end
+// in LF or CR LF; a line that starts with '#' is a comment and a line of blanks is skipped.
+// The first other line is the header, which names each CoaxEntry field once, in any order,
+// separated by tabs; every line after it is one row with a field for each column. Numbers
+// are read by the calculator's number syntax into singles; the velocity factor must be
+// above 0 and at most 1, the other numbers not below 0 (0 is "no figure"). A name has 1 to
+// 36 characters and a dielectric at most 13, each one printable and one cell wide. A text
+// over 256 KiB or with more than 1,000 rows is refused. The first fault found is the answer,
+// and then `rows` is empty.
+UserLines read_user_lines(std::string_view text, std::string_view file_name);
+
+}  // namespace durvo

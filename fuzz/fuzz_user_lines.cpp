@@ -1,0 +1,55 @@
+// Fuzzes the user's lines reader: any text is either refused with one "FILE:LINE: ..."
+// message and no rows, or gives rows the calculator can show and compute with.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "coax/figures.h"
+#include "coax/user_lines.h"
+
+namespace {
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+std::size_t characters(const std::string& utf8) {
+  std::size_t n = 0;
+  for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+  return n;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const durvo::UserLines read = durvo::read_user_lines(text, "f");
+  if (!read.error.empty()) {
+    check(read.rows.empty());
+    check(read.error.starts_with("f:"));
+    const std::size_t colon = read.error.find(": ", 2);
+    check(colon != std::string::npos && colon > 2);
+    for (std::size_t i = 2; i < colon; ++i) check(read.error[i] >= '0' && read.error[i] <= '9');
+    return 0;
+  }
+  check(read.rows.size() <= durvo::user_lines_max_rows);
+  durvo::CoaxCatalogue catalogue;
+  catalogue.user_rows = read.rows;
+  durvo::CalcState state;
+  state.wavelength_m = 21.11f;
+  state.coax_wavelengths = 1.5f;
+  for (std::size_t i = 0; i < read.rows.size(); ++i) {
+    const durvo::CoaxEntry& row = read.rows[i];
+    check(characters(row.coax_name) >= 1 && characters(row.coax_name) <= 36);
+    check(characters(row.coax_dielectric) <= 13);
+    check(row.coax_name.find_first_of("\t\r\n") == std::string::npos);
+    check(row.coax_velocity_factor > 0 && row.coax_velocity_factor <= 1);
+    for (float v :
+         {row.coax_od_inches, row.coax_max_rms_volts, row.coax_zo_ohms, row.coax_pf_per_foot}) {
+      check(std::isfinite(v) && v >= 0 && !std::signbit(v));
+    }
+    state.coax_index = durvo::coax_rows + static_cast<int>(i);
+    durvo::compute_coax_figures(state, catalogue);
+    check(std::isfinite(state.coax_length) && std::isfinite(state.total_capacitance));
+  }
+  return 0;
+}

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -18,6 +19,7 @@
 
 #include "app/calc_state.h"
 #include "app/command_loop.h"
+#include "app/lines_file.h"
 #include "app/options.h"
 #include "app/script_modes.h"
 #include "coax/catalogue.h"
@@ -33,6 +35,7 @@ namespace durvo {
 namespace {
 
 constexpr int no_terminal_status = 2;
+constexpr int bad_lines_file_status = 2;
 
 void put(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
@@ -82,10 +85,11 @@ int on_terminal(const std::function<int(TtyTerminal&)>& body, std::chrono::milli
   }
 }
 
-int run_calculator(TtyTerminal& terminal) {
+int run_calculator(TtyTerminal& terminal, std::vector<CoaxEntry>& user_rows) {
   Console console(terminal);
   CalcState state;
   CoaxCatalogue catalogue;
+  catalogue.user_rows = std::move(user_rows);
   start_up(state, catalogue, console);
   return run_command_loop(state, catalogue, console);
 }
@@ -264,10 +268,19 @@ int main(int argc, char** argv) {
     return usage_status;
   }
   switch (options.mode) {
-    case Mode::calculator:
+    case Mode::calculator: {
+      // The user's lines are read and checked before the terminal is touched.
+      UserLines lines =
+          load_lines_file(options.lines_file,
+                          default_lines_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+      if (!lines.error.empty()) {
+        put(stderr, lines.error + "\n");
+        return bad_lines_file_status;
+      }
       // The calculator draws its first frame at once; the answer is taken when it comes.
-      return on_terminal(run_calculator, std::chrono::milliseconds(0),
-                         TtyTerminal::Screen::alternate);
+      return on_terminal([&](TtyTerminal& t) { return run_calculator(t, lines.rows); },
+                         std::chrono::milliseconds(0), TtyTerminal::Screen::alternate);
+    }
     case Mode::keys:
       // The key test waits, so that its first line can say what the terminal answered,
       // and writes on the normal screen, where its lines stay to be read and copied.

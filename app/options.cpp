@@ -23,6 +23,10 @@ struct OptionSpec {
   void (*take)(Options&, std::string_view option, std::string_view value);
 };
 
+std::string quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
 void take_nothing(Options&, std::string_view, std::string_view) {}
 
 void take_frequency(Options& o, std::string_view, std::string_view value) {
@@ -54,7 +58,18 @@ void take_json(Options& o, std::string_view, std::string_view) {
   o.json = true;
 }
 
+void take_lines_file(Options& o, std::string_view option, std::string_view value) {
+  if (value.empty()) throw UsageError{"durvo: option " + quoted(option) + " needs a file name"};
+  o.lines_file = {LinesFileChoice::Kind::named, std::string(value)};
+}
+
+void take_no_lines_file(Options& o, std::string_view, std::string_view) {
+  o.lines_file = {LinesFileChoice::Kind::none, {}};
+}
+
 constexpr unsigned answer = bit(Mode::answer);
+// The modes that show lines, the user's own among them.
+constexpr unsigned with_lines = bit(Mode::calculator);
 
 // In the order --help lists them.
 constexpr OptionSpec option_table[] = {
@@ -74,6 +89,10 @@ constexpr OptionSpec option_table[] = {
      take_nothing},
     {"--json", "", Mode::answer, answer | bit(Mode::lines), "the answer or the catalogue as JSON",
      take_json},
+    {"--lines-file", "PATH", Mode::calculator, with_lines,
+     "your own lines from PATH, not from ~/.config/durvo/lines.tsv", take_lines_file},
+    {"--no-lines-file", "", Mode::calculator, with_lines, "only the built-in lines, no file",
+     take_no_lines_file},
     {"--help", "", Mode::help, 0, "this text", take_nothing},
     {"--version", "", Mode::version, 0, "the version", take_nothing},
 };
@@ -89,13 +108,11 @@ const OptionSpec* find_option(std::string_view name) {
   return nullptr;
 }
 
-std::string quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
-
-// "--a", "--a or --b", "--a, --b or --c": the options that select one of `modes`.
+// "--a", "--a or --b", "--a, --b or --c": the options that select one of `modes`, and the
+// calculator first when it is one of them.
 std::string selecting_options(unsigned modes) {
   std::vector<std::string_view> names;
+  if ((modes & bit(Mode::calculator)) != 0) names.push_back("the calculator (no option)");
   for (const OptionSpec& spec : option_table) {
     if (spec.goes_with == 0 && (modes & bit(spec.selects)) != 0) names.push_back(spec.name);
   }
@@ -105,6 +122,10 @@ std::string selecting_options(unsigned modes) {
     out += names[i];
   }
   return out;
+}
+
+bool was_given(const std::vector<const OptionSpec*>& given, std::string_view name) {
+  return std::find(given.begin(), given.end(), find_option(name)) != given.end();
 }
 
 std::string with_value(const OptionSpec& spec) {
@@ -164,6 +185,9 @@ Options parse_options(const std::vector<std::string_view>& args) {
       options.mode = spec->selects;
     }
     spec->take(options, name, value);
+  }
+  if (was_given(given, "--lines-file") && was_given(given, "--no-lines-file")) {
+    throw UsageError{"durvo: '--lines-file' and '--no-lines-file' cannot be combined"};
   }
   for (const OptionSpec* spec : given) {
     if (spec->goes_with != 0 && (spec->goes_with & bit(options.mode)) == 0) {

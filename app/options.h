@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/lines_file.h"
+
 namespace durvo {
 
 // What the program does; each option either selects one or goes with some.
@@ -28,6 +30,7 @@ struct Options {
   std::optional<std::string> wavelength;
   std::optional<std::string> line;  // a row number or a name; not given: row 0
   int eighths = 0;
+  LinesFileChoice lines_file;  // --lines-file or --no-lines-file; the default file if neither
 };
 
 // A bad command line: `message` is the one line to show ("durvo: ...", no line end).

@@ -46,6 +46,14 @@ TEST(Options, ModesAndValues) {
   const Options lines = parse({"--lines", "--json"});
   EXPECT_EQ(lines.mode, Mode::lines);
   EXPECT_TRUE(lines.json);
+
+  EXPECT_EQ(parse({}).lines_file.kind, LinesFileChoice::Kind::default_file);
+  const Options named = parse({"--lines-file", "my.tsv"});
+  EXPECT_EQ(named.mode, Mode::calculator);
+  EXPECT_EQ(named.lines_file.kind, LinesFileChoice::Kind::named);
+  EXPECT_EQ(named.lines_file.path, "my.tsv");
+  EXPECT_EQ(parse({"--lines-file=a b.tsv"}).lines_file.path, "a b.tsv");
+  EXPECT_EQ(parse({"--no-lines-file"}).lines_file.kind, LinesFileChoice::Kind::none);
 }
 
 TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
@@ -75,6 +83,13 @@ TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
        "durvo: --eighths '': not a whole number of eighths from 0 to 100000"},
       {{"--eighths", "100001", "--frequency", "1MHz"},
        "durvo: --eighths '100001': not a whole number of eighths from 0 to 100000"},
+      {{"--lines-file"}, "durvo: option '--lines-file' needs a value (PATH)"},
+      {{"--lines-file="}, "durvo: option '--lines-file' needs a file name"},
+      {{"--lines-file", "a", "--no-lines-file"},
+       "durvo: '--lines-file' and '--no-lines-file' cannot be combined"},
+      {{"--no-lines-file", "--no-lines-file"}, "durvo: option '--no-lines-file' given twice"},
+      {{"--keys", "--no-lines-file"},
+       "durvo: '--no-lines-file' goes with the calculator (no option)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -84,7 +99,7 @@ TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
 
 TEST(Options, UsageAndHelpComeFromTheTable) {
   const std::string usage = usage_text();
-  EXPECT_EQ(usage.rfind("usage: durvo\n", 0), 0u);
+  EXPECT_EQ(usage.rfind("usage: durvo [--lines-file PATH] [--no-lines-file]\n", 0), 0u);
   for (const char* name :
        {"--keys", "--batch", "--frequency VALUE+UNIT", "--wavelength", "[--line ROW|NAME]",
         "[--eighths N]", "--lines [--json]", "--help", "--version"}) {

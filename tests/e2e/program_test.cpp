@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,11 +81,14 @@ struct Expected {
   CoaxCatalogue catalogue;
 };
 // With `ends`, the presses end the program, and the screen is the last one it showed.
-Expected expected_after(const std::vector<Press>& presses, bool ends = false) {
+// `user_rows` are the user's own lines the program was given.
+Expected expected_after(const std::vector<Press>& presses, bool ends = false,
+                        const std::vector<CoaxEntry>& user_rows = {}) {
   FakeTerminal terminal;
   Console console{terminal};
   CalcState state;
   Expected out;
+  out.catalogue.user_rows = user_rows;
   start_up(state, out.catalogue, console);
   // The test sends every press at once while the first command line waits, so here they
   // all arrive during that wait too.
@@ -112,10 +116,11 @@ void expect_shows(Session& term, const ScreenModel& model) {
 
 // Sends the presses one by one, each after the screen before it has settled, and checks
 // the screen the program then waits on.
-Expected run_presses(Session& term, const std::vector<Press>& presses) {
-  expect_shows(term, expected_after({}).screen);
+Expected run_presses(Session& term, const std::vector<Press>& presses,
+                     const std::vector<CoaxEntry>& user_rows = {}) {
+  expect_shows(term, expected_after({}, false, user_rows).screen);
   for (const Press& p : presses) term.send(p.bytes);
-  Expected expected = expected_after(presses);
+  Expected expected = expected_after(presses, false, user_rows);
   expect_shows(term, expected.screen);
   return expected;
 }
@@ -176,6 +181,82 @@ TEST(EndToEnd, NextCoaxWithAFrequencyShowsItsFigures) {
   ASSERT_FALSE(name.empty());
   EXPECT_EQ(term.screen().text(13, 25, 24 + static_cast<int>(name.size())), name);
   EXPECT_EQ(term.screen().text(23, 53, 54), "UP");
+}
+
+// A scratch config folder with the user's lines file in it.
+struct ConfigHome {
+  std::string path;
+  explicit ConfigHome(const std::string& lines) {
+    char name[] = "/tmp/durvo-e2e-config-XXXXXX";
+    path = mkdtemp(name);
+    mkdir((path + "/durvo").c_str(), 0700);
+    std::FILE* f = std::fopen(file().c_str(), "w");
+    std::fwrite(lines.data(), 1, lines.size(), f);
+    std::fclose(f);
+  }
+  ~ConfigHome() {
+    unlink(file().c_str());
+    rmdir((path + "/durvo").c_str());
+    rmdir(path.c_str());
+  }
+  std::string file() const { return path + "/durvo/lines.tsv"; }
+};
+
+const char* const lines_header =
+    "coax_name\tcoax_dielectric\tcoax_od_inches\tcoax_max_rms_volts\tcoax_zo_ohms\t"
+    "coax_velocity_factor\tcoax_pf_per_foot\n";
+
+TEST(EndToEnd, TheUsersLinesFollowRowSixtySix) {
+  ConfigHome home(std::string("# the station's own\n") + lines_header +
+                  "**   Station feeder   **\tFoam PE\t0.405\t600\t50\t0.85\t24\n"
+                  "** Ladder line 450 \xE2\x84\xA6 **\t-\t0\t0\t450\t0.91\t0\n");
+  const std::vector<CoaxEntry> rows = {
+      {"**   Station feeder   **", "Foam PE", 0.405f, 600, 50, 0.85f, 24},
+      {"** Ladder line 450 \u2126 **", "-", 0, 0, 450, 0.91f, 0}};
+  const Press f11 = function_key(11, "\x1b[23~");
+  pty::Options o = program_options();
+  o.config_home = home.path;
+  {
+    // F11 from row 0 goes to the last of them.
+    Session term(o);
+    run_presses(term, {f6, f1, typed("14.2"), enter, f11}, rows);
+    EXPECT_EQ(term.screen().text(13, 25, 47), "** Ladder line 450 \u2126 **");
+    EXPECT_EQ(term.screen().text(15, 1, 22), " Coax data set  =   68");
+  }
+  {
+    // F12 from row 66 goes to the first, and from the last back to row 0.
+    Session term(o);
+    std::vector<Press> presses = {f6, f1, typed("14.2"), enter};
+    for (int i = 0; i < 67; ++i) presses.push_back(f12);
+    run_presses(term, presses, rows);
+    EXPECT_EQ(term.screen().text(13, 25, 48), "**   Station feeder   **");
+    for (const Press& p : {f12, f12}) {
+      term.send(p.bytes);
+      presses.push_back(p);
+    }
+    expect_shows(term, expected_after(presses, false, rows).screen);
+    EXPECT_EQ(term.screen().text(13, 25, 59), "F11    No Coax Type Selected    F12");
+  }
+}
+
+TEST(EndToEnd, ABadLinesFileStopsBeforeTheTerminalIsTouched) {
+  ConfigHome home(std::string(lines_header) + "Mine\tPE\t0.4\t100\t50\t1.5\t30\n");
+  pty::Options o = program_options();
+  o.config_home = home.path;
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "--lines-file" : "the default file");
+    if (named) {
+      o.argv = {DURVO_BINARY, "--lines-file", home.file()};
+      o.config_home.clear();  // an empty folder: the option alone names the file
+    }
+    Session term(o);
+    std::optional<int> status = term.wait_exit(timeout);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 2);
+    EXPECT_EQ(term.output(),
+              home.file() + ":2: coax_velocity_factor \"1.5\" is not above 0 and at most 1\r\n");
+    EXPECT_TRUE(pty::same_settings(term.initial_settings(), term.settings()));
+  }
 }
 
 TEST(EndToEnd, QuitShowsTheClosingScreensAndRestoresTheTerminal) {

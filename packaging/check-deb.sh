@@ -39,6 +39,14 @@ lint=$(mandoc -T lint -W warning "$root/usr/share/man/man1/durvo.1.gz" 2>&1) ||
 reply=$(bash -c '. "$1"; COMP_WORDS=(durvo --vers); COMP_CWORD=1; _durvo; echo "${COMPREPLY[*]}"' \
   sh "$root/usr/share/bash-completion/completions/durvo")
 [ "$reply" = "--version" ] || fail "the bash completion of --vers gives '$reply'"
+reply=$(bash -c '. "$1"; COMP_WORDS=(durvo --lines-file "$2/usr/share/doc/durvo/examples/li"); COMP_CWORD=2
+  _durvo; echo "${COMPREPLY[*]}"' sh "$root/usr/share/bash-completion/completions/durvo" "$root")
+[ "$reply" = "$root/usr/share/doc/durvo/examples/lines.tsv" ] ||
+  fail "the bash completion after --lines-file gives '$reply'"
+"$root/usr/bin/durvo" --lines-file "$root/usr/share/doc/durvo/examples/lines.tsv" </dev/null 2>"$scratch/err" &&
+  fail "durvo without a terminal did not fail"
+grep -q "needs an interactive terminal" "$scratch/err" ||
+  fail "the installed example lines file is refused: $(cat "$scratch/err")"
 
 echo "== purge"
 dpkg_scratch -P durvo >/dev/null 2>"$scratch/dpkg.err" || { cat "$scratch/dpkg.err" >&2; fail "dpkg -P failed"; }

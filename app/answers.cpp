@@ -134,9 +134,9 @@ int resolve_line(const CoaxCatalogue& catalogue, std::string_view option,
     auto [end, ec] = std::from_chars(argument.data() + (argument[0] == '+'),
                                      argument.data() + argument.size(), row);
     if (ec != std::errc{} || end != argument.data() + argument.size() || row < 0 ||
-        row >= coax_rows) {
-      throw UsageError{what + ": no such row (the rows are 0 to " + std::to_string(coax_rows - 1) +
-                       ")"};
+        row >= catalogue.row_count()) {
+      throw UsageError{what + ": no such row (the rows are 0 to " +
+                       std::to_string(catalogue.row_count() - 1) + ")"};
     }
     return row;
   }
@@ -145,7 +145,7 @@ int resolve_line(const CoaxCatalogue& catalogue, std::string_view option,
 
   std::vector<int> equal;
   std::vector<int> part;
-  for (int row = 0; row < coax_rows; ++row) {
+  for (int row = 0; row < catalogue.row_count(); ++row) {
     const std::string& name = catalogue.row(row).coax_name;
     if (name_key(name, false) == key) equal.push_back(row);
     if (name_key(name, true).find(key) != std::string::npos) part.push_back(row);
@@ -187,7 +187,8 @@ std::string plain_answer(const CalcState& state, const CoaxCatalogue& catalogue,
                         " " + trimmed(state.frequency_unit_label));
   add("Wavelength:", free_text(state.wavelength_m) + " m = " + free_text(state.wave_multiplier_2) +
                          " " + trimmed(state.wavelength_unit_label));
-  add("Line:", std::to_string(state.coax_index) + " " + plain_name(line.coax_name));
+  add("Line:", std::to_string(state.coax_index) + " " + plain_name(line.coax_name) +
+                   (catalogue.is_user_row(state.coax_index) ? " (your own line)" : ""));
   add("Impedance:", free_text(line.coax_zo_ohms) + " Ohms");
   add("Velocity factor:", free_text(line.coax_velocity_factor));
   add("Dielectric:", line.coax_dielectric);
@@ -206,10 +207,13 @@ std::string plain_answer(const CalcState& state, const CoaxCatalogue& catalogue,
 }
 
 std::string catalogue_table(const CoaxCatalogue& catalogue) {
+  // With the user's lines a last column says whose each row is; without, there is none.
+  const bool has_user_rows = !catalogue.user_rows.empty();
   std::string out =
       "row\tname\tdielectric\tod_inches\tod_mm\tmax_rms_volts\tzo_ohms\tvelocity_factor\t"
-      "pf_per_foot\tpf_per_metre\n";
-  for (int row = 0; row < coax_rows; ++row) {
+      "pf_per_foot\tpf_per_metre";
+  out += has_user_rows ? "\tsource\n" : "\n";
+  for (int row = 0; row < catalogue.row_count(); ++row) {
     const CoaxEntry& line = catalogue.row(row);
     CalcState figures;
     figures.coax_index = row;
@@ -218,7 +222,9 @@ std::string catalogue_table(const CoaxCatalogue& catalogue) {
            "\t" + number_text(line.coax_od_inches) + "\t" + number_text(figures.od_mm) + "\t" +
            number_text(line.coax_max_rms_volts) + "\t" + number_text(line.coax_zo_ohms) + "\t" +
            number_text(line.coax_velocity_factor) + "\t" + number_text(line.coax_pf_per_foot) +
-           "\t" + number_text(figures.pf_per_metre) + "\n";
+           "\t" + number_text(figures.pf_per_metre);
+    if (has_user_rows) out += catalogue.is_user_row(row) ? "\tuser" : "\tbuilt-in";
+    out += "\n";
   }
   return out;
 }

@@ -45,7 +45,8 @@ std::string plain_answer(const CalcState& state, const CoaxCatalogue& catalogue,
 // A name without its decorative stars and the blanks around them.
 std::string plain_name(std::string_view coax_name);
 
-// The catalogue as tab-separated text with a header line, every row from row 0.
+// The catalogue as tab-separated text with a header line, every row from row 0. With the
+// user's own lines a last column, "source", says "built-in" or "user" for each row.
 std::string catalogue_table(const CoaxCatalogue& catalogue);
 
 }  // namespace durvo

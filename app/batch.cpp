@@ -187,11 +187,13 @@ class Reporter final : public CommandReadObserver {
 
 }  // namespace
 
-BatchResult run_batch(ByteSource& input, const CommandReadReport& report) {
+BatchResult run_batch(ByteSource& input, const CommandReadReport& report,
+                      const std::vector<CoaxEntry>& user_rows) {
   BatchTerminal terminal(input);
   Console console(terminal);
   CalcState state;
   CoaxCatalogue catalogue;
+  catalogue.user_rows = user_rows;
   start_up(state, catalogue, console);
   Reporter reporter(terminal, catalogue, report);
   try {

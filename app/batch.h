@@ -57,6 +57,8 @@ struct BatchResult {
 // valid UTF-8 gives its characters, any other byte a character of its own, and no escape
 // sequence is decoded. The line input takes or refuses each character as it does a typed
 // key; refusals are reported among the messages, one message per reason and line.
-BatchResult run_batch(ByteSource& input, const CommandReadReport& report);
+// `user_rows` are the user's own lines, after the built-in ones.
+BatchResult run_batch(ByteSource& input, const CommandReadReport& report,
+                      const std::vector<CoaxEntry>& user_rows = {});
 
 }  // namespace durvo

@@ -196,13 +196,14 @@ std::string json_string(std::string_view text) {
 std::string coax_row_object(const CoaxCatalogue& catalogue, int row) {
   std::string out = "{\"row\":" + std::to_string(row);
   append_fields(out, catalogue.row(row), coax_fields);
+  if (catalogue.is_user_row(row)) out += ",\"user\":1";  // a flag, as the state's are
   out += '}';
   return out;
 }
 
 std::string catalogue_array(const CoaxCatalogue& catalogue) {
   std::string out = "[";
-  for (int row = 0; row < coax_rows; ++row) {
+  for (int row = 0; row < catalogue.row_count(); ++row) {
     if (row > 0) out += ',';
     out += coax_row_object(catalogue, row);
   }

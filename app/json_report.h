@@ -26,7 +26,8 @@ std::string json_string(std::string_view text);
 std::string state_object(const CalcState& state, const CoaxCatalogue& catalogue,
                          const std::vector<std::string>& messages);
 
-// {"row": N, then the CoaxEntry fields under their names}.
+// {"row": N, then the CoaxEntry fields under their names}, and "user": 1 for one of the
+// user's own lines.
 std::string coax_row_object(const CoaxCatalogue& catalogue, int row);
 
 // Every row, row 0 included, as a JSON array of coax_row_object.

@@ -267,16 +267,18 @@ int main(int argc, char** argv) {
     put(stderr, "\n");
     return usage_status;
   }
+  // The user's lines are read and checked before the terminal or a stream is touched.
+  UserLines lines;
+  if (reads_lines_file(options.mode)) {
+    lines = load_lines_file(options.lines_file, default_lines_path(std::getenv("XDG_CONFIG_HOME"),
+                                                                   std::getenv("HOME")));
+    if (!lines.error.empty()) {
+      put(stderr, lines.error + "\n");
+      return bad_lines_file_status;
+    }
+  }
   switch (options.mode) {
     case Mode::calculator: {
-      // The user's lines are read and checked before the terminal is touched.
-      UserLines lines =
-          load_lines_file(options.lines_file,
-                          default_lines_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
-      if (!lines.error.empty()) {
-        put(stderr, lines.error + "\n");
-        return bad_lines_file_status;
-      }
       // The calculator draws its first frame at once; the answer is taken when it comes.
       return on_terminal([&](TtyTerminal& t) { return run_calculator(t, lines.rows); },
                          std::chrono::milliseconds(0), TtyTerminal::Screen::alternate);
@@ -302,5 +304,5 @@ int main(int argc, char** argv) {
   if (options.mode == Mode::version) {
     return write_text_output("durvo " DURVO_VERSION "\n", out, err);
   }
-  return run_script_mode(options, input, out, err);
+  return run_script_mode(options, lines.rows, input, out, err);
 }

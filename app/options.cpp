@@ -69,7 +69,8 @@ void take_no_lines_file(Options& o, std::string_view, std::string_view) {
 
 constexpr unsigned answer = bit(Mode::answer);
 // The modes that show lines, the user's own among them.
-constexpr unsigned with_lines = bit(Mode::calculator);
+constexpr unsigned with_lines =
+    bit(Mode::calculator) | bit(Mode::batch) | answer | bit(Mode::lines);
 
 // In the order --help lists them.
 constexpr OptionSpec option_table[] = {
@@ -82,7 +83,7 @@ constexpr OptionSpec option_table[] = {
     {"--wavelength", "VALUE+UNIT", Mode::answer, 0,
      "answer for a wavelength, its unit at the end: m, mm", take_wavelength},
     {"--line", "ROW|NAME", Mode::answer, answer,
-     "the line: a row number (0 to 66) or a name, such as RG-213", take_line},
+     "the line: a row number (0 to 66, then your own lines) or a name, such as RG-213", take_line},
     {"--eighths", "N", Mode::answer, answer,
      "the piece of line in eighths of a wavelength (default 0)", take_eighths},
     {"--lines", "", Mode::lines, 0, "the catalogue of lines as a tab-separated table",
@@ -196,6 +197,10 @@ Options parse_options(const std::vector<std::string_view>& args) {
     }
   }
   return options;
+}
+
+bool reads_lines_file(Mode mode) {
+  return (with_lines & bit(mode)) != 0;
 }
 
 std::string usage_text() {

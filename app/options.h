@@ -45,6 +45,9 @@ inline constexpr int max_eighths = 100000;
 // given as the next argument or after "=".
 Options parse_options(const std::vector<std::string_view>& args);
 
+// Whether `mode` shows the catalogue, and so reads the user's lines file.
+bool reads_lines_file(Mode mode);
+
 // The usage lines, "usage: durvo ..." and one line per mode, each ending in a line end.
 std::string usage_text();
 

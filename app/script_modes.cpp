@@ -26,40 +26,48 @@ void write_error(TextOutput& err, const std::string& message) {
   }
 }
 
-LoadedCatalogue built_in_catalogue() {
+// The built-in catalogue with the user's lines after it.
+CoaxCatalogue full_catalogue(const std::vector<CoaxEntry>& user_rows) {
   DataCursor cursor(CATALOGUE_TEXT);
-  return load_catalogue(cursor);
+  CoaxCatalogue catalogue = load_catalogue(cursor).catalogue;
+  catalogue.user_rows = user_rows;
+  return catalogue;
 }
 
-int batch_mode(ByteSource& input, TextOutput& out, TextOutput& err) {
-  const BatchResult result =
-      run_batch(input, [&out](const CalcState& state, const CoaxCatalogue& catalogue,
-                              const std::vector<std::string>& messages) {
+int batch_mode(const std::vector<CoaxEntry>& user_rows, ByteSource& input, TextOutput& out,
+               TextOutput& err) {
+  const BatchResult result = run_batch(
+      input,
+      [&out](const CalcState& state, const CoaxCatalogue& catalogue,
+             const std::vector<std::string>& messages) {
         out.write(state_object(state, catalogue, messages) + "\n");
-      });
+      },
+      user_rows);
   if (result.end != BatchResult::End::input_ended_at_prompt) return 0;
   write_error(err, "durvo: input ended at the prompt of \"" + result.command +
                        "\", which waits for a number");
   return failure_status;
 }
 
-int answer_mode(const Options& options, TextOutput& out) {
+int answer_mode(const Options& options, const std::vector<CoaxEntry>& user_rows, TextOutput& out) {
   const bool frequency = options.frequency.has_value();
   const std::string_view option = frequency ? "--frequency" : "--wavelength";
   const std::string argument = frequency ? *options.frequency : options.wavelength.value();
   const Quantity quantity = parse_quantity(
       frequency ? QuantityKind::frequency : QuantityKind::wavelength, option, argument);
-  const LoadedCatalogue loaded = built_in_catalogue();
-  const int row = options.line ? resolve_line(loaded.catalogue, "--line", *options.line) : 0;
+  const CoaxCatalogue catalogue = full_catalogue(user_rows);
+  const int row = options.line ? resolve_line(catalogue, "--line", *options.line) : 0;
 
   TextSource lines(answer_lines(quantity, row, options.eighths));
   CalcState last;
   std::vector<std::string> last_messages;
   const BatchResult result = run_batch(
-      lines, [&](const CalcState& state, const CoaxCatalogue&, const std::vector<std::string>& m) {
+      lines,
+      [&](const CalcState& state, const CoaxCatalogue&, const std::vector<std::string>& m) {
         last = state;
         last_messages = m;
-      });
+      },
+      user_rows);
   if (result.end != BatchResult::End::input_ended) {
     // The prompt refused the number and read the later lines as numbers too.
     std::string why = result.messages.empty() ? "Redo from start" : result.messages.front();
@@ -67,16 +75,16 @@ int answer_mode(const Options& options, TextOutput& out) {
     throw UsageError{"durvo: " + std::string(option) + " '" + argument + "': " + why};
   }
   if (options.json) {
-    out.write(state_object(last, loaded.catalogue, last_messages) + "\n");
+    out.write(state_object(last, catalogue, last_messages) + "\n");
   } else {
-    out.write(plain_answer(last, loaded.catalogue, last_messages));
+    out.write(plain_answer(last, catalogue, last_messages));
   }
   return 0;
 }
 
-int lines_mode(bool json, TextOutput& out) {
-  const LoadedCatalogue loaded = built_in_catalogue();
-  out.write(json ? catalogue_array(loaded.catalogue) + "\n" : catalogue_table(loaded.catalogue));
+int lines_mode(bool json, const std::vector<CoaxEntry>& user_rows, TextOutput& out) {
+  const CoaxCatalogue catalogue = full_catalogue(user_rows);
+  out.write(json ? catalogue_array(catalogue) + "\n" : catalogue_table(catalogue));
   return 0;
 }
 
@@ -104,15 +112,16 @@ int guarded(TextOutput& err, Body body) {
 
 }  // namespace
 
-int run_script_mode(const Options& options, ByteSource& input, TextOutput& out, TextOutput& err) {
+int run_script_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
+                    ByteSource& input, TextOutput& out, TextOutput& err) {
   return guarded(err, [&] {
     switch (options.mode) {
       case Mode::batch:
-        return batch_mode(input, out, err);
+        return batch_mode(user_rows, input, out, err);
       case Mode::answer:
-        return answer_mode(options, out);
+        return answer_mode(options, user_rows, out);
       case Mode::lines:
-        return lines_mode(options.json, out);
+        return lines_mode(options.json, user_rows, out);
       case Mode::calculator:
       case Mode::keys:
       case Mode::help:

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/batch.h"
 #include "app/options.h"
@@ -36,7 +37,9 @@ struct StreamFailed {
 // Runs a mode other than the calculator and the key test, reading `input` (batch only).
 // A closed output ends the run quietly, with status 0; any other failure of `out` or of
 // `input` (which may throw StreamFailed) is reported on `err`, with failure_status.
-int run_script_mode(const Options& options, ByteSource& input, TextOutput& out, TextOutput& err);
+// `user_rows` are the user's own lines, which follow the built-in ones.
+int run_script_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
+                    ByteSource& input, TextOutput& out, TextOutput& err);
 
 // Writes `text` to `out` with the same rules (for --help and --version).
 int write_text_output(std::string_view text, TextOutput& out, TextOutput& err);

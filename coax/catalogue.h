@@ -30,6 +30,7 @@ struct CoaxCatalogue {
   std::array<CoaxEntry, coax_rows> rows{};
   std::vector<CoaxEntry> user_rows;
   int row_count() const { return coax_rows + static_cast<int>(user_rows.size()); }
+  bool is_user_row(int index) const { return index >= coax_rows; }
   const CoaxEntry& row(int index) const {
     if (index < coax_rows) return rows.at(static_cast<std::size_t>(index));
     return user_rows.at(static_cast<std::size_t>(index - coax_rows));

@@ -181,5 +181,50 @@ TEST(Answers, TheCatalogueTableHasEveryRowAndAHeader) {
             "F11    No Coax Type Selected    F12");
 }
 
+// The user's own lines are rows 67 on: a row number or a name selects them, the answer says
+// whose the line is, and the table gains a column that says it for every row.
+TEST(Answers, TheUsersLinesFollowRowSixtySixMarkedAsTheirs) {
+  CoaxCatalogue catalogue = built_in();
+  const CoaxEntry feeder = {"**   Shack feeder   **", "PE", 0.405f, 3700, 50, 0.66f, 30.8f};
+  catalogue.user_rows = {feeder, {"Ladder line 450", "-", 0, 0, 450, 0.91f, 0}};
+  EXPECT_EQ(resolve_line(catalogue, "--line", "67"), 67);
+  EXPECT_EQ(resolve_line(catalogue, "--line", "shack feeder"), 67);
+  EXPECT_EQ(resolve_line(catalogue, "--line", "Ladder"), 68);
+  EXPECT_EQ(error_of([&] { resolve_line(catalogue, "--line", "69"); }),
+            "durvo: --line '69': no such row (the rows are 0 to 68)");
+
+  // The answer for the user's row is the answer for row 45, whose figures it has.
+  const Quantity q = parse_quantity(QuantityKind::frequency, "--frequency", "14.2MHz");
+  auto answer = [&](int row) {
+    TextSource source(answer_lines(q, row, 3));
+    CalcState last;
+    run_batch(
+        source,
+        [&](const CalcState& s, const CoaxCatalogue&, const std::vector<std::string>&) {
+          last = s;
+        },
+        catalogue.user_rows);
+    return plain_answer(last, catalogue, {});
+  };
+  const std::string built_in_answer = answer(45);
+  const std::string user_answer = answer(67);
+  const std::string line_45 = "Line:               45 RG-213 (Belden 8267)\n";
+  const std::string line_67 = "Line:               67 Shack feeder (your own line)\n";
+  ASSERT_NE(user_answer.find(line_67), std::string::npos) << user_answer;
+  std::string expected = built_in_answer;
+  expected.replace(expected.find(line_45), line_45.size(), line_67);
+  EXPECT_EQ(user_answer, expected);
+
+  std::istringstream table(catalogue_table(catalogue));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(table, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 70u);
+  EXPECT_TRUE(lines[0].ends_with("\tpf_per_metre\tsource")) << lines[0];
+  EXPECT_TRUE(lines[1].starts_with("0\t") && lines[1].ends_with("\tbuilt-in")) << lines[1];
+  EXPECT_EQ(lines[68],
+            "67\tShack feeder\tPE\t0.405\t10.287\t3700\t50\t0.66\t30.8\t101.04864\tuser");
+  EXPECT_TRUE(lines[69].starts_with("68\tLadder line 450\t-\t") && lines[69].ends_with("\tuser"));
+}
+
 }  // namespace
 }  // namespace durvo

@@ -203,5 +203,18 @@ TEST(StateObject, ANonFiniteFieldFailsLoudly) {
   EXPECT_THROW(state_object(state, catalogue, {}), std::domain_error);
 }
 
+// A user's line says it is one; a built-in row's object is as it was.
+TEST(CatalogueArray, HoldsTheUsersLinesAfterRowSixtySixMarkedAsTheirs) {
+  CoaxCatalogue catalogue;
+  catalogue.user_rows = {{"Mine", "PE", 0.5f, 100, 50, 0.7f, 20}};
+  const Json array = parse_json(catalogue_array(catalogue));
+  ASSERT_EQ(array.items.size(), 68u);
+  EXPECT_EQ(array.items[67]["row"].text, "67");
+  EXPECT_EQ(array.items[67]["coax_name"].text, "Mine");
+  EXPECT_EQ(array.items[67]["user"].text, "1");
+  EXPECT_EQ(array.items[67].names.back(), "user");
+  EXPECT_EQ(coax_row_object(catalogue, 66).find("user"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace durvo

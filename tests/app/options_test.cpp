@@ -54,6 +54,14 @@ TEST(Options, ModesAndValues) {
   EXPECT_EQ(named.lines_file.path, "my.tsv");
   EXPECT_EQ(parse({"--lines-file=a b.tsv"}).lines_file.path, "a b.tsv");
   EXPECT_EQ(parse({"--no-lines-file"}).lines_file.kind, LinesFileChoice::Kind::none);
+  for (const std::vector<std::string_view>& args :
+       {std::vector<std::string_view>{"--batch", "--lines-file", "f"},
+        {"--lines-file", "f", "--lines", "--json"},
+        {"--frequency", "1MHz", "--line", "67", "--lines-file=f"}}) {
+    EXPECT_EQ(parse(args).lines_file.path, "f") << args[0];
+    EXPECT_TRUE(reads_lines_file(parse(args).mode)) << args[0];
+  }
+  for (Mode mode : {Mode::keys, Mode::help, Mode::version}) EXPECT_FALSE(reads_lines_file(mode));
 }
 
 TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
@@ -89,7 +97,11 @@ TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
        "durvo: '--lines-file' and '--no-lines-file' cannot be combined"},
       {{"--no-lines-file", "--no-lines-file"}, "durvo: option '--no-lines-file' given twice"},
       {{"--keys", "--no-lines-file"},
-       "durvo: '--no-lines-file' goes with the calculator (no option)"},
+       "durvo: '--no-lines-file' goes with the calculator (no option), --batch, --frequency, "
+       "--wavelength or --lines"},
+      {{"--lines-file", "a", "--help"},
+       "durvo: '--lines-file' goes with the calculator (no option), --batch, --frequency, "
+       "--wavelength or --lines"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -33,10 +36,14 @@ struct Outcome {
 enum class Stdout { pipe, closed_pipe, full_device, closed };
 
 // Runs the program with `args`, `input` on standard input; every wait has a deadline, after
-// which the program is killed and the test fails.
+// which the program is killed and the test fails. The program's XDG_CONFIG_HOME is
+// `config_home`, or an empty folder, so that no one's own lines file changes the outcome.
 Outcome run(const std::vector<std::string>& args, const std::string& input = "",
-            Stdout out_kind = Stdout::pipe) {
+            Stdout out_kind = Stdout::pipe, const std::string& config_home = "") {
   using Clock = std::chrono::steady_clock;
+  char empty_folder[] = "/tmp/durvo-script-config-XXXXXX";
+  const std::string config =
+      config_home.empty() ? std::string(::mkdtemp(empty_folder)) : config_home;
   const auto deadline = Clock::now() + std::chrono::seconds(20);
   int in[2], out[2], err[2];
   EXPECT_EQ(::pipe(in), 0);
@@ -46,6 +53,7 @@ Outcome run(const std::vector<std::string>& args, const std::string& input = "",
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setsid();  // no controlling terminal
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     ::dup2(in[0], 0);
     if (out_kind == Stdout::closed) {
       ::close(1);  // durvo --version >&-
@@ -121,6 +129,7 @@ Outcome run(const std::vector<std::string>& args, const std::string& input = "",
     if (fd >= 0) ::close(fd);
   }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (config_home.empty()) ::rmdir(config.c_str());
   return result;
 }
 
@@ -319,6 +328,69 @@ TEST(ScriptModes, TheCalculatorStillNeedsATerminal) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "durvo: needs an interactive terminal on standard input and output\n");
+  }
+}
+
+// A config folder holding a lines file.
+struct ConfigHome {
+  std::string path;
+  explicit ConfigHome(const std::string& lines) {
+    char name[] = "/tmp/durvo-script-lines-XXXXXX";
+    path = ::mkdtemp(name);
+    ::mkdir((path + "/durvo").c_str(), 0700);
+    std::FILE* f = std::fopen(file().c_str(), "w");
+    std::fwrite(lines.data(), 1, lines.size(), f);
+    std::fclose(f);
+  }
+  ~ConfigHome() {
+    ::unlink(file().c_str());
+    ::rmdir((path + "/durvo").c_str());
+    ::rmdir(path.c_str());
+  }
+  std::string file() const { return path + "/durvo/lines.tsv"; }
+};
+
+const std::string lines_header =
+    "coax_name\tcoax_dielectric\tcoax_od_inches\tcoax_max_rms_volts\tcoax_zo_ohms\t"
+    "coax_velocity_factor\tcoax_pf_per_foot\n";
+
+// The user's lines, from the default file or --lines-file, are in every mode that shows
+// lines, marked as the user's; a bad file stops every one of them before any output.
+TEST(ScriptModes, TheUsersLinesAreInTheCatalogueAnswersAndBatch) {
+  const ConfigHome home(lines_header + "**   Shack feeder   **\tPE\t0.405\t3700\t50\t0.66\t30.8\n");
+  const Outcome table = run({"--lines"}, "", Stdout::pipe, home.path);
+  ASSERT_EQ(table.status, 0) << table.err;
+  const std::vector<std::string> rows = lines_of(table.out);
+  ASSERT_EQ(rows.size(), 69u);
+  EXPECT_EQ(rows[68], "67\tShack feeder\tPE\t0.405\t10.287\t3700\t50\t0.66\t30.8\t101.04864\tuser");
+  EXPECT_EQ(lines_of(run({"--lines", "--lines-file", home.file()}).out), rows);
+  EXPECT_EQ(lines_of(run({"--lines", "--no-lines-file"}, "", Stdout::pipe, home.path).out).size(),
+            68u);
+
+  const Outcome answer =
+      run({"--frequency", "14.2MHz", "--line", "Shack feeder", "--eighths", "3", "--json"}, "",
+          Stdout::pipe, home.path);
+  ASSERT_EQ(answer.status, 0) << answer.err;
+  const Json object = parse_json(answer.out);
+  EXPECT_EQ(object["coax_index"].text, "67");
+  EXPECT_EQ(object["coax"]["user"].text, "1");
+  EXPECT_EQ(object["total_capacitance"].single(), 528.005f);
+
+  const Outcome batch = run({"--batch", "--lines-file", home.file()}, "DOWN\n");
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  EXPECT_EQ(parse_json(lines_of(batch.out).back())["coax"]["coax_name"].text,
+            "**   Shack feeder   **");
+
+  const ConfigHome bad(lines_header + "Mine\tPE\t0.4\t100\t50\t1.5\t30\n");
+  const std::string message =
+      bad.file() + ":2: coax_velocity_factor \"1.5\" is not above 0 and at most 1\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--lines"}, {"--batch"}, {"--frequency", "1MHz"}}) {
+    SCOPED_TRACE(args[0]);
+    const Outcome refused = run(args, "Mhz\n", Stdout::pipe, bad.path);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, message);
   }
 }
 

@@ -39,6 +39,18 @@ constexpr Key of(KeyKind k) {
   return Key::of(k);
 }
 
+// Esc or Alt with one of these keys is a function key: 1..9 and 0 are F1..F10, - and =
+// F11 and F12, as they lie on the keyboard's top row. Every terminal delivers Esc, where
+// many keep F1, F10 or F11 for themselves.
+constexpr std::string_view function_key_chars = "1234567890-=";
+
+// The function key that Esc or Alt with `c` stands for; 0 when none.
+int function_key_for(char32_t c) {
+  std::size_t at =
+      c < 0x80 ? function_key_chars.find(static_cast<char>(c)) : std::string_view::npos;
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
 constexpr KnownKey known_keys[] = {
     // Raw bytes: every terminal in raw mode.
     {Intro::raw, 3, 0, false, of(KeyKind::ctrl_c)},
@@ -241,6 +253,11 @@ void finish_sequence(Intro intro, std::string_view params, std::string_view inte
     out.push_back(k->key);
     return;
   }
+  constexpr long alt = 2;
+  if (bits == alt && function_key_for(static_cast<char32_t>(code)) != 0) {
+    out.push_back(fn(function_key_for(static_cast<char32_t>(code))));
+    return;
+  }
   if ((bits & ~1L) != 0) return;  // a combination with Ctrl, Alt, Super...: not used
   if (kitty_functional(code)) return;
   if (fields.size() > 2) {
@@ -263,6 +280,9 @@ std::size_t decode_escape(std::string_view in, std::vector<Key>& out,
     intro = Intro::csi;
   } else if (in[1] == 'O') {
     intro = Intro::ss3;
+  } else if (int n = function_key_for(static_cast<unsigned char>(in[1]))) {
+    out.push_back(fn(n));  // Alt with a digit, - or = as most terminals send it: ESC first
+    return 2;
   } else {
     return 1;  // a lone ESC (or Alt with a key): the ESC is dropped, the rest decoded
   }
@@ -353,7 +373,14 @@ std::size_t KeyDecoder::decode_one(std::string_view in, std::vector<Key>& out) {
     if (final_byte(c)) return 1;
   }
   if (c == esc) return decode_escape(in, out, replies_);
-  if (c >= 0x80) return decode_utf8_key(in, out);
+  if (c >= 0x80) {
+    // The 8-bit meta byte, which a terminal sends for Alt only where characters are bytes.
+    if (!utf8_ && function_key_for(c & 0x7f) != 0) {
+      out.push_back(fn(function_key_for(c & 0x7f)));
+      return 1;
+    }
+    return decode_utf8_key(in, out);
+  }
   // Other control bytes are characters too, refused by the line input with the bell.
   const KnownKey* k = find_key(Intro::raw, c, 0, false);
   out.push_back(k ? k->key : Key::character(c));

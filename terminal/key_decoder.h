@@ -32,6 +32,10 @@ class KeyDecoder {
 
   void set_arrows_are_keypad(bool on) { arrows_are_keypad_ = on; }
   bool arrows_are_keypad() const { return arrows_are_keypad_; }
+  // `utf8`: the locale's character set is UTF-8, so a byte above 127 is part of a
+  // character. Otherwise such a byte may be Alt with a key as the 8-bit meta byte (the key
+  // plus 128), and Alt with a digit, - or = is the function key that Esc with it makes.
+  void set_utf8(bool on) { utf8_ = on; }
 
   // Decodes `bytes`, which arrived at `now`, appending the keys they complete to `out`.
   // A sequence cut short at the end of `bytes` is kept for the next call; one kept past
@@ -62,6 +66,7 @@ class KeyDecoder {
   Clock::time_point last_byte_{};
   bool skipping_ = false;  // inside an over-long sequence, dropping up to its final byte
   bool arrows_are_keypad_;
+  bool utf8_ = true;
   Replies replies_;
 };
 

@@ -156,6 +156,7 @@ TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env,
       decoder_(arrows_stand_in_for_keypad(env.term)),
       renderer_(env.utf8) {
   if (terminal_in_use) throw std::logic_error("a terminal is already set up");
+  decoder_.set_utf8(env.utf8);
   int got;
   while ((got = ::tcgetattr(in_fd_, &saved_)) != 0 && errno == EINTR) {
   }

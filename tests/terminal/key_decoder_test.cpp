@@ -172,6 +172,35 @@ const std::vector<Case> cases = {
     {"attributes reply", "\x1b[?62;c", {}},
     {"huge parameter", "\x1b[99999999999999999999;5u", {}},
 
+    // Alt with a digit, - or =: the function keys, ESC first (xterm, VTE, Konsole, rxvt, st,
+    // tmux) and in kitty's form, whatever the lock keys say.
+    {"Alt+1 ESC first",
+     "\x1b"
+     "1",
+     {F(1)}},
+    {"Alt+9 ESC first",
+     "\x1b"
+     "9",
+     {F(9)}},
+    {"Alt+0 ESC first",
+     "\x1b"
+     "0",
+     {F(10)}},
+    {"Alt+- ESC first", "\x1b-", {F(11)}},
+    {"Alt+= ESC first", "\x1b=", {F(12)}},
+    {"Alt+1 kitty", "\x1b[49;3u", {F(1)}},
+    {"Alt+6 kitty NumLock", "\x1b[54;131u", {F(6)}},
+    {"Alt+0 kitty caps lock and NumLock", "\x1b[48;195u", {F(10)}},
+    {"Alt+- kitty", "\x1b[45;3u", {F(11)}},
+    {"Alt+= kitty", "\x1b[61;3u", {F(12)}},
+    {"Alt+Shift+1 kitty", "\x1b[49;4u", {}},
+    {"Ctrl+Alt+1 kitty", "\x1b[49;7u", {}},
+    {"Alt+2 then a digit",
+     "\x1b"
+     "22",
+     {F(2), C('2')}},
+    {"a digit with no Alt", "\x1b[50;;50u", {C('2')}},
+
     // Sequences meeting other bytes.
     {"mixed", "ab\x1bOtc\x1b[17~", {C('a'), C('b'), left, C('c'), F(6)}},
     {"ESC then a sequence", "\x1b\x1b[15~", {F(5)}},
@@ -205,6 +234,35 @@ TEST(KeyDecoder, SequencesSplitAcrossReadsAtEveryPoint) {
     std::vector<Key> keys;
     for (char byte : c.bytes) decoder.feed(std::string(1, byte), Clock::time_point{}, keys);
     EXPECT_EQ(keys, c.keys) << c.what << ", a byte at a time";
+  }
+}
+
+TEST(KeyDecoder, MetaByteIsAltOnlyWhereTheLocaleIsNotUtf8) {
+  struct Meta {
+    std::string bytes;
+    std::vector<Key> utf8, eight_bit;
+  };
+  const Meta metas[] = {
+      {"\xb1", {bad}, {F(1)}},                       // Alt+1 as 0x80 + '1'; a stray byte in UTF-8
+      {"\xb0", {bad}, {F(10)}},                      // Alt+0
+      {"\xad\xbd", {bad, bad}, {F(11), F(12)}},      // Alt+- and Alt+=
+      {"\xc2\xb2", {C(U'\u00b2')}, {C(U'\u00b2')}},  // a typed superscript two stays one
+      {"\xc2\xb5", {C(U'\u00b5')}, {C(U'\u00b5')}},  // micro sign
+      {"\xe1", {bad}, {bad}},                        // Alt+a: refused either way
+  };
+  for (const Meta& m : metas) {
+    SCOPED_TRACE(::testing::PrintToString(m.bytes));
+    for (bool utf8 : {true, false}) {
+      KeyDecoder decoder;
+      decoder.set_utf8(utf8);
+      std::vector<Key> keys;
+      decoder.feed(m.bytes, Clock::time_point{}, keys);
+      decoder.expire(Clock::time_point{} + KeyDecoder::escape_timeout, keys);
+      decoder.feed("x", Clock::time_point{} + KeyDecoder::escape_timeout, keys);
+      std::vector<Key> want = utf8 ? m.utf8 : m.eight_bit;
+      want.push_back(C('x'));
+      EXPECT_EQ(keys, want) << (utf8 ? "UTF-8" : "8-bit");
+    }
   }
 }
 

@@ -51,6 +51,10 @@ int function_key_for(char32_t c) {
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
+// The Esc key where it arrives as a sequence of its own, among the decoded keys until
+// feed() takes it out: it only opens the wait for a function key.
+constexpr Key escape_key = Key::function(0);
+
 constexpr KnownKey known_keys[] = {
     // Raw bytes: every terminal in raw mode.
     {Intro::raw, 3, 0, false, of(KeyKind::ctrl_c)},
@@ -133,6 +137,7 @@ constexpr KnownKey known_keys[] = {
     {Intro::csi, 127, 'u', false, of(KeyKind::backspace)},
     {Intro::csi, 8, 'u', false, of(KeyKind::backspace)},
     {Intro::csi, 9, 'u', false, ch(U'\t')},
+    {Intro::csi, 27, 'u', false, escape_key},
     {Intro::csi, 57403, 'u', false, of(KeyKind::keypad_left)},   // KP_4 (NumLock on)
     {Intro::csi, 57417, 'u', false, of(KeyKind::keypad_left)},   // KP_LEFT (NumLock off)
     {Intro::csi, 57405, 'u', false, of(KeyKind::keypad_right)},  // KP_6
@@ -325,11 +330,44 @@ std::size_t decode_utf8_key(std::string_view in, std::vector<Key>& out) {
 
 void KeyDecoder::expire(Clock::time_point now, std::vector<Key>& out) {
   if (has_pending() && now - last_byte_ >= escape_timeout) {
-    if (!skipping_ && static_cast<unsigned char>(pending_[0]) >= 0x80)
+    if (!skipping_ && static_cast<unsigned char>(pending_[0]) >= 0x80) {
       out.push_back(Key::character(invalid_byte));
+      after_escape_ = false;  // a key after Esc, if one came before it
+    }
+    // Nothing followed the ESC byte at a terminal's pace: it was the Esc key.
+    if (pending_.size() == 1 && pending_[0] == static_cast<char>(esc) && !skipping_)
+      escape_pressed(last_byte_);
     pending_.clear();
     skipping_ = false;
   }
+  if (after_escape_ && now >= escape_until_) after_escape_ = false;
+}
+
+void KeyDecoder::escape_pressed(Clock::time_point at) {
+  after_escape_ = true;
+  escape_until_ = at + function_key_wait;
+}
+
+// Takes the Esc keys out of the keys decoded from `first_new` on, and makes the key after
+// each a function key when it is a digit, - or = typed in time. Any other key after Esc
+// acts as it would without it.
+void KeyDecoder::take_key_after_escape(std::vector<Key>& out, std::size_t first_new,
+                                       Clock::time_point now) {
+  std::size_t kept = first_new;
+  for (std::size_t k = first_new; k < out.size(); ++k) {
+    Key key = out[k];
+    if (key == escape_key) {
+      escape_pressed(now);
+      continue;
+    }
+    if (after_escape_) {
+      after_escape_ = false;
+      int n = key.kind == KeyKind::character ? function_key_for(key.ch) : 0;
+      if (n != 0) key = fn(n);
+    }
+    out[kept++] = key;
+  }
+  out.resize(kept);
 }
 
 KeyDecoder::Clock::time_point KeyDecoder::pending_deadline() const {
@@ -351,6 +389,7 @@ void KeyDecoder::feed(std::string_view bytes, Clock::time_point now, std::vector
     pos += used;
   }
   pending_.erase(0, pos);
+  take_key_after_escape(out, first_new, now);
   if (pending_.size() > max_pending) {
     pending_.clear();
     skipping_ = true;

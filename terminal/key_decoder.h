@@ -17,9 +17,14 @@ class KeyDecoder {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // A partial sequence with no further byte for this long is given up (a lone ESC is a
-  // key of its own then, which DURVO does not use, so it is dropped).
+  // A partial sequence with no further byte for this long is given up. A lone ESC is the
+  // Esc key then.
   static constexpr std::chrono::milliseconds escape_timeout{25};
+  // After the Esc key, a digit, - or = that arrives within this time is a function key
+  // (Esc 1..9, 0 are F1..F10, Esc - and Esc = F11 and F12); the Esc itself does nothing.
+  // A person's pace, and longer than the 500 ms tmux waits by default before it passes a
+  // lone Esc on.
+  static constexpr std::chrono::milliseconds function_key_wait{1000};
   // The longest partial sequence kept; a longer one is skipped up to its final byte.
   static constexpr std::size_t max_pending = 64;
   // What a byte that is not UTF-8 is typed as: a character no line takes, so it is refused
@@ -42,14 +47,18 @@ class KeyDecoder {
   // the timeout is dropped before `bytes` are looked at.
   void feed(std::string_view bytes, Clock::time_point now, std::vector<Key>& out);
 
-  // Gives up a kept partial sequence once the timeout has run out at `now`. A character
-  // cut short is a byte that is no UTF-8 and becomes one invalid_byte key; an escape
-  // sequence cut short is dropped.
+  // Gives up a kept partial sequence once the timeout has run out at `now`, and the wait
+  // after the Esc key once that has. A character cut short is a byte that is no UTF-8 and
+  // becomes one invalid_byte key; an escape sequence cut short is dropped, and a lone ESC
+  // is the Esc key.
   void expire(Clock::time_point now, std::vector<Key>& out);
 
   // When the kept partial sequence times out; Clock::time_point::max() when none is kept.
   Clock::time_point pending_deadline() const;
   bool has_pending() const { return !pending_.empty() || skipping_; }
+  // The Esc key came, and the next key may still make a function key of it. Nothing
+  // happens when the wait runs out, so the backend need not wake for it.
+  bool after_escape() const { return after_escape_; }
 
   // Replies to the terminal queries of start-up, seen among the keys (and not keys).
   struct Replies {
@@ -61,10 +70,14 @@ class KeyDecoder {
 
  private:
   std::size_t decode_one(std::string_view in, std::vector<Key>& out);
+  void escape_pressed(Clock::time_point at);
+  void take_key_after_escape(std::vector<Key>& out, std::size_t first_new, Clock::time_point now);
 
   std::string pending_;
   Clock::time_point last_byte_{};
   bool skipping_ = false;  // inside an over-long sequence, dropping up to its final byte
+  bool after_escape_ = false;
+  Clock::time_point escape_until_{};
   bool arrows_are_keypad_;
   bool utf8_ = true;
   Replies replies_;

@@ -318,6 +318,76 @@ TEST(KeyDecoder, LoneEscapeWaitsForTheTimeoutThenIsDropped) {
   EXPECT_EQ(keys, (std::vector<Key>{C('O'), C('P')}));
 }
 
+TEST(KeyDecoder, EscThenADigitInAPersonsTimeIsAFunctionKey) {
+  struct Arrival {
+    std::string bytes;
+    int at_ms;
+  };
+  struct EscCase {
+    const char* what;
+    std::vector<Arrival> arrivals;
+    std::vector<Key> keys;
+  };
+  const int wait = static_cast<int>(KeyDecoder::function_key_wait.count());
+  const std::string esc = "\x1b", kitty_esc = "\x1b[27u";
+  const EscCase esc_cases[] = {
+      {"Esc 1 at once", {{esc, 0}, {"1", 1}}, {F(1)}},
+      {"Esc 1 after the short wait", {{esc, 0}, {"1", 30}}, {F(1)}},
+      {"Esc 1 just in time", {{esc, 0}, {"1", wait - 1}}, {F(1)}},
+      {"Esc 1 too late", {{esc, 0}, {"1", wait}}, {C('1')}},
+      {"Esc 0", {{esc, 0}, {"0", 400}}, {F(10)}},
+      {"Esc -", {{esc, 0}, {"-", 400}}, {F(11)}},
+      {"Esc =", {{esc, 0}, {"=", 400}}, {F(12)}},
+      {"Esc then two digits", {{esc, 0}, {"12", 400}}, {F(1), C('2')}},
+      {"Esc then a letter, then a digit", {{esc, 0}, {"x", 100}, {"1", 200}}, {C('x'), C('1')}},
+      {"Esc then Enter", {{esc, 0}, {"\r", 100}}, {enter}},
+      {"Esc then a typed [", {{esc, 0}, {"[", 100}, {"1", 200}}, {C('['), C('1')}},
+      {"Esc then F5, then a digit", {{esc, 0}, {"\x1b[15~", 100}, {"1", 200}}, {F(5), C('1')}},
+      {"Esc then the keypad's 4", {{esc, 0}, {"\x1bOt", 100}}, {left}},
+      {"Esc then Alt+2",
+       {{esc, 0},
+        {"\x1b"
+         "2",
+         100}},
+       {F(2)}},
+      {"Esc Esc: the wait counts from the second",
+       {{esc, 0}, {esc, 600}, {"3", wait + 500}},
+       {F(3)}},
+      {"a sequence after a slow ESC", {{esc, 0}, {"[15~", 10}}, {F(5)}},
+      {"kitty Esc 1", {{kitty_esc, 0}, {"\x1b[49;;49u", wait - 1}}, {F(1)}},
+      {"kitty Esc 1 too late", {{kitty_esc, 0}, {"\x1b[49;;49u", wait}}, {C('1')}},
+      {"kitty Esc NumLock, =", {{"\x1b[27;129u", 0}, {"=", 300}}, {F(12)}},
+      {"kitty Esc, Shift held, =",
+       {{kitty_esc, 0}, {"\x1b[57441u", 100}, {"\x1b[61;2;61u", 200}},
+       {F(12)}},
+      {"kitty Esc then a", {{kitty_esc, 0}, {"\x1b[97;;97u", 100}, {"1", 200}}, {C('a'), C('1')}},
+  };
+  for (const EscCase& c : esc_cases) {
+    SCOPED_TRACE(c.what);
+    KeyDecoder decoder;
+    std::vector<Key> keys;
+    for (const Arrival& a : c.arrivals)
+      decoder.feed(a.bytes, Clock::time_point{} + milliseconds(a.at_ms), keys);
+    EXPECT_EQ(keys, c.keys);
+  }
+}
+
+TEST(KeyDecoder, WaitAfterEscNeedsNoWakeUp) {
+  // The backend wakes only for a partial sequence; the wait after Esc just ends unseen.
+  const Clock::time_point t0{};
+  KeyDecoder decoder;
+  std::vector<Key> keys;
+  decoder.feed("\x1b", t0, keys);
+  EXPECT_EQ(decoder.pending_deadline(), t0 + KeyDecoder::escape_timeout);
+  decoder.expire(t0 + KeyDecoder::escape_timeout, keys);
+  EXPECT_FALSE(decoder.has_pending());
+  EXPECT_EQ(decoder.pending_deadline(), Clock::time_point::max());
+  EXPECT_TRUE(decoder.after_escape());
+  decoder.expire(t0 + KeyDecoder::function_key_wait, keys);
+  EXPECT_FALSE(decoder.after_escape());
+  EXPECT_TRUE(keys.empty());
+}
+
 TEST(KeyDecoder, RestOfASequenceBeforeTheTimeoutCompletesIt) {
   const Clock::time_point t0{};
   KeyDecoder decoder;

@@ -160,6 +160,9 @@ std::string describe(const Key& key) {
       return "arrow key Right (not a trap)";
     case KeyKind::suspend:
       return "Ctrl-Z (suspends)";
+    case KeyKind::mouse_press:
+      return "mouse click at row " + std::to_string(key.row) + ", column " +
+             std::to_string(key.column);
   }
   return "?";
 }

@@ -249,6 +249,7 @@ std::string Console::read_keys_to_enter(std::string_view prompt, bool question_m
       case KeyKind::arrow_left:
       case KeyKind::arrow_right:
       case KeyKind::suspend:  // taken by the terminal before it could arrive here
+      case KeyKind::mouse_press:
         break;
     }
   }

@@ -1,7 +1,7 @@
 // Bytes in, keys out: the key decoder on any input, split into reads at any points and
-// arriving at any pace. It must never hang or keep a partial sequence past the escape
-// wait, must give the same keys however the same bytes are split into reads, and must
-// give only keys that exist.
+// arriving at any pace, with and without mouse reports, in a UTF-8 locale and in another.
+// It must never hang or keep a partial sequence past the escape wait, must give the same
+// keys however the same bytes are split into reads, and must give only keys that exist.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +25,9 @@ void check_key(const Key& k) {
     case KeyKind::function:
       if (k.number < 1 || k.number > 12) std::abort();
       break;
+    case KeyKind::mouse_press:
+      if (k.row < 1 || k.column < 1) std::abort();
+      break;
     case KeyKind::enter:
     case KeyKind::backspace:
     case KeyKind::ctrl_c:
@@ -39,10 +42,21 @@ void check_key(const Key& k) {
   }
 }
 
+struct Settings {
+  bool arrows_are_keypad, mouse, utf8;
+};
+
+KeyDecoder make_decoder(const Settings& settings) {
+  KeyDecoder decoder(settings.arrows_are_keypad);
+  decoder.set_mouse(settings.mouse);
+  decoder.set_utf8(settings.utf8);
+  return decoder;
+}
+
 // Feeds `bytes` in reads whose lengths come from `cuts`, all at the same moment, and lets
 // the escape wait run out at the end.
-std::vector<Key> decode(std::string_view bytes, std::string_view cuts, bool arrows_are_keypad) {
-  KeyDecoder decoder(arrows_are_keypad);
+std::vector<Key> decode(std::string_view bytes, std::string_view cuts, const Settings& settings) {
+  KeyDecoder decoder = make_decoder(settings);
   std::vector<Key> keys;
   Clock::time_point t{};
   std::size_t at = 0, cut = 0;
@@ -70,25 +84,25 @@ std::vector<Key> decode(std::string_view bytes, std::string_view cuts, bool arro
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  bool arrows_are_keypad = data[0] & 1;
+  Settings settings{(data[0] & 1) != 0, (data[0] & 2) != 0, (data[0] & 4) == 0};
   std::size_t ncuts = data[1] % 8;
   if (size < 2 + ncuts) return 0;
   std::string_view cuts(reinterpret_cast<const char*>(data + 2), ncuts);
   std::string_view bytes(reinterpret_cast<const char*>(data + 2 + ncuts), size - 2 - ncuts);
 
-  std::vector<Key> whole = decode(bytes, {}, arrows_are_keypad);
+  std::vector<Key> whole = decode(bytes, {}, settings);
   for (const Key& k : whole) check_key(k);
   if (whole.size() > bytes.size()) std::abort();
   // Sequences may be split across reads. (Past max_pending bytes a malformed sequence is
   // skipped by a rule of its own, which may end it a byte apart; that is garbage either way.)
   if (!cuts.empty() && bytes.size() <= KeyDecoder::max_pending) {
-    std::vector<Key> split = decode(bytes, cuts, arrows_are_keypad);
+    std::vector<Key> split = decode(bytes, cuts, settings);
     if (split != whole) std::abort();
   }
 
   // The same bytes one by one, each after a pause longer than the escape wait: whatever
   // is cut off is given up, and nothing is left over at the end.
-  KeyDecoder slow(arrows_are_keypad);
+  KeyDecoder slow = make_decoder(settings);
   std::vector<Key> keys;
   Clock::time_point t{};
   for (char c : bytes) {

@@ -276,8 +276,20 @@ void finish_sequence(Intro intro, std::string_view params, std::string_view inte
   if (typeable(cp) && cp != U'\t') out.push_back(Key::character(static_cast<char32_t>(cp)));
 }
 
-std::size_t decode_escape(std::string_view in, std::vector<Key>& out,
-                          KeyDecoder::Replies& replies) {
+// A mouse report in the SGR form, CSI < button ; column ; row M (a press) or m (a
+// release). Only a press of the first button is a key; modifier bits (shift 4, meta 8,
+// ctrl 16) are ignored, motion (32), the wheel (64) and the other buttons are dropped.
+void mouse_report(std::string_view params, char final_ch, std::vector<Key>& out) {
+  Fields fields;
+  if (final_ch != 'M' || !parse_fields(params, fields) || fields.size() != 3) return;
+  long button = fields[0][0], column = fields[1][0], row = fields[2][0];
+  constexpr long modifier_bits = 4 | 8 | 16;
+  if (button < 0 || (button & ~modifier_bits) != 0 || column < 1 || row < 1) return;
+  out.push_back(Key::mouse_press(static_cast<int>(row), static_cast<int>(column)));
+}
+
+std::size_t decode_escape(std::string_view in, std::vector<Key>& out, KeyDecoder::Replies& replies,
+                          bool mouse) {
   if (in.size() < 2) return 0;
   auto at = [&](std::size_t i) { return static_cast<unsigned char>(in[i]); };
   Intro intro;
@@ -298,13 +310,23 @@ std::size_t decode_escape(std::string_view in, std::vector<Key>& out,
     finish_sequence(Intro::linux_fn, {}, {}, in[3], out, replies);
     return 4;
   }
+  if (mouse && intro == Intro::csi && i < in.size() && in[i] == 'M') {
+    // The old mouse form, CSI M and three bytes, from a terminal that ignored the request
+    // for the SGR form: dropped whole, so that its bytes type nothing.
+    constexpr std::size_t x10_length = 6;
+    return in.size() < x10_length ? 0 : x10_length;
+  }
   while (i < in.size() && parameter_byte(at(i))) ++i;
   std::size_t params_end = i;
   while (i < in.size() && intermediate_byte(at(i))) ++i;
   if (i == in.size()) return 0;
   if (!final_byte(at(i))) return i;  // broken off by another byte: drop what came before it
-  finish_sequence(intro, in.substr(2, params_end - 2), in.substr(params_end, i - params_end), in[i],
-                  out, replies);
+  std::string_view params = in.substr(2, params_end - 2);
+  if (mouse && intro == Intro::csi && params.starts_with('<') && params_end == i) {
+    mouse_report(params.substr(1), in[i], out);
+    return i + 1;
+  }
+  finish_sequence(intro, params, in.substr(params_end, i - params_end), in[i], out, replies);
   return i + 1;
 }
 
@@ -411,7 +433,7 @@ std::size_t KeyDecoder::decode_one(std::string_view in, std::vector<Key>& out) {
     skipping_ = false;
     if (final_byte(c)) return 1;
   }
-  if (c == esc) return decode_escape(in, out, replies_);
+  if (c == esc) return decode_escape(in, out, replies_, mouse_);
   if (c >= 0x80) {
     // The 8-bit meta byte, which a terminal sends for Alt only where characters are bytes.
     if (!utf8_ && function_key_for(c & 0x7f) != 0) {

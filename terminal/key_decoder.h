@@ -41,6 +41,10 @@ class KeyDecoder {
   // character. Otherwise such a byte may be Alt with a key as the 8-bit meta byte (the key
   // plus 128), and Alt with a digit, - or = is the function key that Esc with it makes.
   void set_utf8(bool on) { utf8_ = on; }
+  // `mouse`: the terminal was asked for mouse reports in the SGR form; a press of the first
+  // button becomes a mouse_press key, every other report is dropped. Off, mouse reports
+  // are unknown sequences like any other.
+  void set_mouse(bool on) { mouse_ = on; }
 
   // Decodes `bytes`, which arrived at `now`, appending the keys they complete to `out`.
   // A sequence cut short at the end of `bytes` is kept for the next call; one kept past
@@ -80,6 +84,7 @@ class KeyDecoder {
   Clock::time_point escape_until_{};
   bool arrows_are_keypad_;
   bool utf8_ = true;
+  bool mouse_ = false;
   Replies replies_;
 };
 

@@ -237,6 +237,52 @@ TEST(KeyDecoder, SequencesSplitAcrossReadsAtEveryPoint) {
   }
 }
 
+TEST(KeyDecoder, MouseReportsOnlyWhenAskedForAndOnlyTheFirstButtonsPress) {
+  struct Mouse {
+    const char* what;
+    std::string bytes;
+    std::vector<Key> on, off;
+  };
+  const Key press_25_3 = Key::mouse_press(25, 3);
+  const Mouse reports[] = {
+      {"press", "\x1b[<0;3;25M", {press_25_3}, {}},
+      {"press and release", "\x1b[<0;3;25M\x1b[<0;3;25m", {press_25_3}, {}},
+      {"press with shift", "\x1b[<4;3;25M", {press_25_3}, {}},
+      {"press with ctrl and meta", "\x1b[<24;3;25M", {press_25_3}, {}},
+      {"far cell", "\x1b[<0;300;200M", {Key::mouse_press(200, 300)}, {}},
+      {"release alone", "\x1b[<0;3;25m", {}, {}},
+      {"middle button", "\x1b[<1;3;25M", {}, {}},
+      {"right button", "\x1b[<2;3;25M", {}, {}},
+      {"drag", "\x1b[<32;4;25M", {}, {}},
+      {"wheel up", "\x1b[<64;3;25M", {}, {}},
+      {"wheel down", "\x1b[<65;3;25M", {}, {}},
+      {"column 0", "\x1b[<0;0;25M", {}, {}},
+      {"two fields", "\x1b[<0;3M", {}, {}},
+      {"four fields", "\x1b[<0;3;25;1M", {}, {}},
+      {"empty button", "\x1b[<;3;25M", {}, {}},
+      {"another final", "\x1b[<0;3;25u", {}, {}},
+      {"the old form", "\x1b[M !!x", {C('x')}, {C(' '), C('!'), C('!'), C('x')}},
+      {"between keys",
+       "a\x1b[<0;10;19Mb",
+       {C('a'), Key::mouse_press(19, 10), C('b')},
+       {C('a'), C('b')}},
+  };
+  for (const Mouse& m : reports) {
+    SCOPED_TRACE(m.what);
+    for (bool mouse : {true, false}) {
+      const std::vector<Key>& want = mouse ? m.on : m.off;
+      for (std::size_t cut = 0; cut < m.bytes.size(); ++cut) {
+        KeyDecoder decoder;
+        decoder.set_mouse(mouse);
+        std::vector<Key> keys;
+        decoder.feed(m.bytes.substr(0, cut), Clock::time_point{}, keys);
+        decoder.feed(m.bytes.substr(cut), Clock::time_point{} + milliseconds(5), keys);
+        EXPECT_EQ(keys, want) << (mouse ? "asked for" : "not asked for") << ", cut after " << cut;
+      }
+    }
+  }
+}
+
 TEST(KeyDecoder, MetaByteIsAltOnlyWhereTheLocaleIsNotUtf8) {
   struct Meta {
     std::string bytes;

@@ -39,6 +39,9 @@ inline void PrintTo(const Key& key, std::ostream* os) {
     case KeyKind::suspend:
       *os << "suspend";
       break;
+    case KeyKind::mouse_press:
+      *os << "mouse press at " << key.row << "," << key.column;
+      break;
   }
 }
 

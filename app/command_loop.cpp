@@ -26,6 +26,15 @@ constexpr std::string_view quit_word = "Quit";
 constexpr int command_row = 23;
 constexpr int command_col = 43;
 
+// At the command line a click on a keypad hint does what the hint says (where the mouse is
+// asked for): the keypad key, then Enter.
+constexpr Key increase_keys[] = {Key::of(KeyKind::keypad_right), Key::of(KeyKind::enter)};
+constexpr Key decrease_keys[] = {Key::of(KeyKind::keypad_left), Key::of(KeyKind::enter)};
+constexpr ClickTarget hint_clicks[] = {
+    {increase_hint, increase_keys},
+    {decrease_hint, decrease_keys},
+};
+
 // The trap phrases, tested at the start of a pass on the selection the frame has just shown.
 struct TrapPhrase {
   std::string_view phrase;
@@ -122,7 +131,7 @@ int run_command_loop(CalcState& state, const CoaxCatalogue& catalogue, Console& 
 
 void read_command(CalcState& state, Console& console) {
   console.locate(command_row, command_col);
-  state.keyboard_selection = console.read_line("", true);
+  state.keyboard_selection = console.read_line("", true, hint_clicks);
   // A trap key pressed during the line runs its handler here, so its phrase replaces the
   // line before anything looks at it.
   console.step_boundary();

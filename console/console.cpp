@@ -54,21 +54,37 @@ void Console::receive_keys(Terminal::Clock::time_point deadline) {
 void Console::take_keys(std::vector<Key>& keys) {
   bool dropped = false;
   for (const Key& key : keys) {
-    if (key.kind == KeyKind::keypad_left || key.kind == KeyKind::keypad_right) {
-      Trap& trap = traps_[key.kind == KeyKind::keypad_left ? 0 : 1];
-      if (trap.armed) {
-        trap.pending = true;
-        continue;
-      }
-    }
-    if (type_ahead_.size() < type_ahead_max) {
-      type_ahead_.push_back(key);
-    } else {
-      dropped = true;
-    }
+    bool taken = key.kind == KeyKind::mouse_press ? take_click(key) : take_key(key);
+    dropped = dropped || !taken;
   }
   keys.clear();
   if (dropped) terminal_.bell();
+}
+
+bool Console::take_key(const Key& key) {
+  if (key.kind == KeyKind::keypad_left || key.kind == KeyKind::keypad_right) {
+    Trap& trap = traps_[key.kind == KeyKind::keypad_left ? 0 : 1];
+    if (trap.armed) {
+      trap.pending = true;
+      return true;
+    }
+  }
+  if (type_ahead_.size() >= type_ahead_max) return false;
+  type_ahead_.push_back(key);
+  return true;
+}
+
+// Hit-tested on the screen as the model holds it now, which is what the terminal shows:
+// the model is sent whenever the console waits. A click on anything else does nothing.
+bool Console::take_click(const Key& press) {
+  if (int n = screen_.soft_key_at(press.row, press.column)) return take_key(Key::function(n));
+  for (const ClickTarget& target : clicks_) {
+    if (!screen_.shows_text_at(press.row, press.column, target.text)) continue;
+    bool taken = true;
+    for (const Key& key : target.keys) taken = take_key(key) && taken;
+    return taken;
+  }
+  return true;
 }
 
 // No step boundary first: it would read keys that are already the shell's.
@@ -171,7 +187,14 @@ void Console::pause(long long counts) {
 // ---------------------------------------------------------------------------------------
 // Line input
 
-std::string Console::read_line(std::string_view prompt, bool question_mark) {
+std::string Console::read_line(std::string_view prompt, bool question_mark,
+                               std::span<const ClickTarget> clicks) {
+  // From the step boundary that begins the line input on, a click may hit a target.
+  struct Clickable {
+    Console& console;
+    ~Clickable() { console.clicks_ = {}; }
+  } clickable{*this};
+  clicks_ = clicks;
   Step step(*this);
   for (;;) {
     std::string typed = read_keys_to_enter(prompt, question_mark);
@@ -248,8 +271,8 @@ std::string Console::read_keys_to_enter(std::string_view prompt, bool question_m
       case KeyKind::keypad_right:
       case KeyKind::arrow_left:
       case KeyKind::arrow_right:
-      case KeyKind::suspend:  // taken by the terminal before it could arrive here
-      case KeyKind::mouse_press:
+      case KeyKind::suspend:      // taken by the terminal before it could arrive here
+      case KeyKind::mouse_press:  // taken as keys when it arrived, or dropped
         break;
     }
   }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,13 @@
 namespace durvo {
 
 enum class TrapKey { keypad_left, keypad_right };
+
+// A text on the screen that a line input lets the mouse click: a press of the first
+// button on one of the cells showing `text` acts as the keys `keys`, in order.
+struct ClickTarget {
+  std::string_view text;
+  std::span<const Key> keys;
+};
 
 // The text a line input yields: leading blanks (spaces, tabs) skipped; a leading double
 // quote gives the text up to the next quote or the end, and after a closing quote only
@@ -67,7 +75,10 @@ class Console {
   //
   // Reads a line with prompt, echo and editing, and returns it by the quote and comma
   // rule (take_line_text), asking again with "Redo from start" until the line keeps it.
-  std::string read_line(std::string_view prompt, bool question_mark);
+  // While it waits, a click on one of `clicks` acts as that target's keys. A click on a
+  // soft key's label acts as that function key whenever it arrives.
+  std::string read_line(std::string_view prompt, bool question_mark,
+                        std::span<const ClickTarget> clicks = {});
   // The reading half of read_line: prompt (with the fit rule), optional "? ", keys up to
   // Enter, cursor to column 1 of the next row. Returns the line exactly as typed, tabs
   // kept. Ctrl-C writes "*Break*" after the typed text and throws ProgramStop{break_status}.
@@ -103,6 +114,8 @@ class Console {
   // sorts it.
   void receive_keys(Terminal::Clock::time_point deadline);
   void take_keys(std::vector<Key>& keys);  // sorts arrived keys into traps and type-ahead
+  bool take_key(const Key& key);           // false when the type-ahead is full
+  bool take_click(const Key& press);       // a mouse press, as the keys it stands for
   void run_pending_handlers();
   std::string read_keys_to_enter(std::string_view prompt, bool question_mark);
   Key next_key();  // from the type-ahead, waiting (cursor shown) while it is empty
@@ -119,6 +132,7 @@ class Console {
   };
   Trap traps_[2];
   int step_depth_ = 0;
+  std::span<const ClickTarget> clicks_;  // those of the line input that waits, if any
 };
 
 }  // namespace durvo

@@ -165,12 +165,12 @@ void ScreenModel::draw_soft_key_line() {
   std::fill(cells_.begin() + text_rows * cols, cells_.end(), blank());
   if (!soft_key_line_on_) return;
   constexpr Cell reverse{U' ', 0, 7};
-  for (int key = 1; key <= 10; ++key) {
-    int col = (key - 1) * 8 + 1;
+  for (int key = 1; key <= labelled_soft_keys; ++key) {
+    int col = (key - 1) * soft_key_cell_width + 1;
     std::string number = std::to_string(key);
     for (char digit : number) cell(line, col++).ch = static_cast<char32_t>(digit);
     const std::string& text = soft_key(key);
-    int width = 7 - static_cast<int>(number.size());
+    int width = soft_key_cell_width - 1 - static_cast<int>(number.size());
     std::u32string label = decode(text, carriage_return_glyph);
     for (int k = 0; k < width; ++k, ++col) {
       if (text.empty()) continue;
@@ -179,6 +179,29 @@ void ScreenModel::draw_soft_key_line() {
       if (static_cast<std::size_t>(k) < label.size()) c.ch = label[static_cast<std::size_t>(k)];
     }
   }
+}
+
+int ScreenModel::soft_key_at(int row, int col) const {
+  if (row != rows || col < 1 || col > cols || !soft_key_line_on_) return 0;
+  int key = (col - 1) / soft_key_cell_width + 1;
+  bool blank_after_field = col % soft_key_cell_width == 0;
+  if (key > labelled_soft_keys || blank_after_field || soft_key(key).empty()) return 0;
+  return key;
+}
+
+bool ScreenModel::shows_text_at(int row, int col, std::string_view text) const {
+  if (row < 1 || row > rows || col < 1 || col > cols || text.empty()) return false;
+  int length = static_cast<int>(text.size());
+  for (int start = std::max(1, col - length + 1); start <= col && start + length - 1 <= cols;
+       ++start) {
+    bool shown = true;
+    for (int k = 0; k < length && shown; ++k) {
+      shown =
+          at(row, start + k).ch == static_cast<unsigned char>(text[static_cast<std::size_t>(k)]);
+    }
+    if (shown) return true;
+  }
+  return false;
 }
 
 std::string ScreenModel::row_text(int row) const {

@@ -27,6 +27,8 @@ class ScreenModel {
   static constexpr int soft_keys = 12;
   static constexpr std::size_t soft_key_max = 15;
   static constexpr char32_t carriage_return_glyph = U'\u2190';  // shown for CR in a label
+  static constexpr int labelled_soft_keys = 10;                 // F1..F10 have cells on row 25
+  static constexpr int soft_key_cell_width = 8;                 // number, label field, one blank
 
   ScreenModel();
 
@@ -62,6 +64,13 @@ class ScreenModel {
   const std::string& soft_key(int key) const;
   void show_soft_key_line(bool on);
   bool soft_key_line_on() const { return soft_key_line_on_; }
+
+  // What a cell shows, for a mouse click. The soft key (1..10) whose number or label
+  // field the cell at `row`, `col` shows; 0 for any other cell, and while the soft-key
+  // line is off or the key has no text (its label field is blank then).
+  int soft_key_at(int row, int col) const;
+  // Whether `text` (ASCII) stands on `row` in cells that include column `col`.
+  bool shows_text_at(int row, int col, std::string_view text) const;
 
   // Row as text (UTF-8), for tests and diagnostics.
   std::string row_text(int row) const;

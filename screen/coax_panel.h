@@ -20,6 +20,10 @@ inline constexpr std::string_view od_mm = "###.##";
 inline constexpr std::string_view pf = "###.#";  // per foot and per metre
 }  // namespace coax_picture
 
+// The hints that name the keypad keys which change the length of the piece.
+inline constexpr std::string_view increase_hint = " num key 6 + enter to increase";
+inline constexpr std::string_view decrease_hint = " num key 4 + enter to decrease";
+
 void draw_coax_panel(CalcState& state, const CoaxCatalogue& catalogue, Console& console);
 void show_waveguide_advisory(Console& console);
 

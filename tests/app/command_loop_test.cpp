@@ -231,6 +231,26 @@ TEST(CommandLoop, TrapPhraseActsOnce) {
   }
 }
 
+TEST(CommandLoop, ClickOnAKeypadHintActsOnlyAtTheCommandLine) {
+  const Key increase = Key::mouse_press(19, 40), decrease = Key::mouse_press(21, 26);
+  Session run;
+  run.terminal.key(increase, while_reading);
+  run.terminal.key(increase, while_reading);
+  run.terminal.key(decrease, while_reading);
+  run.run_until_script_ends();
+  EXPECT_EQ(run.shown_selection(), "Decrease Coax Length");
+  EXPECT_EQ(run.state.coax_wavelengths, 0.125f);
+
+  // At the number prompt of Freq a click on a hint is nothing; the soft keys still act.
+  Session entry;
+  entry.terminal.fn(6, while_reading).fn(1, while_reading);
+  entry.terminal.key(increase, while_reading).type("14.2\r");
+  entry.run_until_script_ends();
+  EXPECT_EQ(entry.state.freq_multiplier_2, 14.2f);
+  EXPECT_EQ(entry.state.coax_wavelengths, 0);
+  EXPECT_EQ(entry.shown_selection(), "Freq");
+}
+
 TEST_F(CommandLoopTest, KeypadKeyThenQuitDoesNotQuit) {
   terminal.key(Key::of(KeyKind::keypad_left), while_reading).type("Quit\r");
   run_until_script_ends();

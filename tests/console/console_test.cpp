@@ -192,6 +192,59 @@ TEST_F(ConsoleTest, FunctionKeysTypeTheirTexts) {
   EXPECT_EQ(console.read_line("", true), "q");
 }
 
+TEST_F(ConsoleTest, ClickOnASoftKeyLabelActsAsThatKey) {
+  console.set_soft_key(6, "Mhz\r");
+  console.set_soft_key(10, "Quit\r");
+  console.show_soft_key_line(true);
+  console.locate(23, 43);
+  term.key(Key::mouse_press(25, 43));  // the label field of F6
+  EXPECT_EQ(console.read_line("", true), "Mhz");
+  term.key(Key::mouse_press(25, 73)).key(Key::mouse_press(25, 79));  // F10's number, its field
+  EXPECT_EQ(console.read_line("", true), "Quit");
+  EXPECT_EQ(console.read_line("", true), "Quit");
+  // The blank after a field, a key without a text and the rows above are nothing to click.
+  term.key(Key::mouse_press(25, 48)).key(Key::mouse_press(25, 10)).key(Key::mouse_press(24, 43));
+  term.type("x\r");
+  EXPECT_EQ(console.read_line("", true), "x");
+  // A click during a pause is kept like the key it stands for.
+  term.key(Key::mouse_press(25, 42), us{10});
+  console.pause(100);
+  EXPECT_EQ(console.read_line("", true), "Mhz");
+  EXPECT_EQ(term.bells, 0);
+}
+
+TEST_F(ConsoleTest, ClickTargetsCountOnlyWhileTheirLineInputWaits) {
+  int runs = 0;
+  trap(TrapKey::keypad_right, runs);
+  const Key keys[] = {keypad_right, Key::of(KeyKind::enter)};
+  const ClickTarget targets[] = {{"click me", keys}};
+  console.locate(5, 25);
+  console.print_text("click me", LineEnd::stay);
+  auto read = [&](std::span<const ClickTarget> clicks) {
+    console.locate(23, 43);  // so that no Enter scrolls the text away
+    return console.read_line("", true, clicks);
+  };
+
+  // Each script starts later than the locate before the line input, so that its keys arrive
+  // while the line input waits.
+  term.type("ab", us{10}).key(Key::mouse_press(5, 32));
+  EXPECT_EQ(read(targets), "ab");
+  console.step_boundary();
+  EXPECT_EQ(runs, 1);
+
+  term.key(Key::mouse_press(5, 24), us{10}).key(Key::mouse_press(5, 33)).type("cd\r");
+  EXPECT_EQ(read(targets), "cd");  // beside the text: nothing
+  // Not this line input's targets, nor a click before it began.
+  term.key(Key::mouse_press(5, 25), us{10}).type("ef\r");
+  EXPECT_EQ(read({}), "ef");
+  term.key(Key::mouse_press(5, 25), us{10});
+  console.pause(100);
+  term.type("gh\r", us{10});
+  EXPECT_EQ(read(targets), "gh");
+  console.step_boundary();
+  EXPECT_EQ(runs, 1);
+}
+
 TEST_F(ConsoleTest, BackspaceRemovesTheCharacterBeforeTheCursor) {
   console.locate(4, 1);
   console.print_text("....................", LineEnd::stay);

@@ -207,6 +207,48 @@ TEST(ScreenModel, SoftKeyLineWithTheStartUpTexts) {
   }
 }
 
+TEST(ScreenModel, SoftKeyAtNamesTheKeyWhoseNumberOrLabelACellShows) {
+  ScreenModel s;
+  for (int k = 1; k <= 12; ++k) s.set_soft_key(k, start_up_keys[k - 1]);
+  for (int c = 1; c <= 80; ++c) EXPECT_EQ(s.soft_key_at(25, c), 0) << "line off, column " << c;
+  s.show_soft_key_line(true);
+  for (int c = 1; c <= 80; ++c) {
+    int want = c % 8 == 0 ? 0 : (c - 1) / 8 + 1;  // the blank after each field is no key's
+    EXPECT_EQ(s.soft_key_at(25, c), want) << "column " << c;
+  }
+  EXPECT_EQ(s.soft_key_at(24, 2), 0);
+  EXPECT_EQ(s.soft_key_at(26, 2), 0);
+  EXPECT_EQ(s.soft_key_at(25, 0), 0);
+  EXPECT_EQ(s.soft_key_at(25, 81), 0);
+  s.set_soft_key(3, "");  // its label field is blank now
+  EXPECT_EQ(s.soft_key_at(25, 19), 0);
+  EXPECT_EQ(s.soft_key_at(25, 17), 0);
+}
+
+TEST(ScreenModel, ShowsTextAtLooksAtTheCellsAroundTheOne) {
+  ScreenModel s;
+  s.locate(19, 25);
+  s.print_text(" num key 6", LineEnd::stay);
+  struct Case {
+    int row, col;
+    std::string_view text;
+    bool shown;
+  };
+  const Case cases[] = {
+      {19, 25, " num key 6", true},  {19, 34, " num key 6", true},
+      {19, 30, " num key 6", true},  {19, 24, " num key 6", false},
+      {19, 35, " num key 6", false}, {20, 30, " num key 6", false},
+      {19, 30, " num key 4", false}, {19, 30, " num key 6 +", false},
+      {19, 1, "  ", true},  // blanks are text too
+      {19, 80, " num", false},       {0, 30, " num", false},
+      {19, 30, "", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(s.shows_text_at(c.row, c.col, c.text), c.shown)
+        << c.row << "," << c.col << " [" << c.text << "]";
+  }
+}
+
 TEST(ScreenModel, SoftKeysAreCutTo15AndRedrawnWhileTheLineIsOn) {
   ScreenModel s;
   s.set_soft_key(3, "abcdefghijklmnopqrstu");

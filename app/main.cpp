@@ -49,9 +49,9 @@ bool too_dumb(std::string_view term) {
 // Runs `body` on the terminal set up for DURVO, and restores the terminal whichever way
 // the body ends. Returns the exit status. `answer_wait` is how long the set-up waits for
 // the terminal to say whether it speaks the kitty keyboard protocol; `screen` is where it
-// draws.
+// draws; `mouse` whether it reports clicks.
 int on_terminal(const std::function<int(TtyTerminal&)>& body, std::chrono::milliseconds answer_wait,
-                TtyTerminal::Screen screen) {
+                TtyTerminal::Screen screen, Mouse mouse) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     put(stderr, "durvo: needs an interactive terminal on standard input and output\n");
     return no_terminal_status;
@@ -63,7 +63,7 @@ int on_terminal(const std::function<int(TtyTerminal&)>& body, std::chrono::milli
   }
   std::optional<TtyTerminal> terminal;
   try {
-    terminal.emplace(STDIN_FILENO, STDOUT_FILENO, env, answer_wait, screen);
+    terminal.emplace(STDIN_FILENO, STDOUT_FILENO, env, answer_wait, screen, mouse);
     int status = body(*terminal);
     terminal->restore();
     return status;
@@ -270,6 +270,7 @@ int main(int argc, char** argv) {
     put(stderr, "\n");
     return usage_status;
   }
+  const Mouse mouse = options.mouse ? Mouse::clicks : Mouse::off;
   // The user's lines are read and checked before the terminal or a stream is touched.
   UserLines lines;
   if (reads_lines_file(options.mode)) {
@@ -284,13 +285,13 @@ int main(int argc, char** argv) {
     case Mode::calculator: {
       // The calculator draws its first frame at once; the answer is taken when it comes.
       return on_terminal([&](TtyTerminal& t) { return run_calculator(t, lines.rows); },
-                         std::chrono::milliseconds(0), TtyTerminal::Screen::alternate);
+                         std::chrono::milliseconds(0), TtyTerminal::Screen::alternate, mouse);
     }
     case Mode::keys:
       // The key test waits, so that its first line can say what the terminal answered,
       // and writes on the normal screen, where its lines stay to be read and copied.
       return on_terminal(run_key_test, TtyTerminal::default_answer_wait,
-                         TtyTerminal::Screen::normal);
+                         TtyTerminal::Screen::normal, mouse);
     case Mode::help:
     case Mode::version:
     case Mode::batch:

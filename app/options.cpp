@@ -67,6 +67,10 @@ void take_no_lines_file(Options& o, std::string_view, std::string_view) {
   o.lines_file = {LinesFileChoice::Kind::none, {}};
 }
 
+void take_mouse(Options& o, std::string_view, std::string_view) {
+  o.mouse = true;
+}
+
 constexpr unsigned answer = bit(Mode::answer);
 // The modes that show lines, the user's own among them.
 constexpr unsigned with_lines =
@@ -76,6 +80,10 @@ constexpr unsigned with_lines =
 constexpr OptionSpec option_table[] = {
     {"--keys", "", Mode::keys, 0, "show what DURVO makes of each key pressed, until Ctrl-C",
      take_nothing},
+    {"--mouse", "", Mode::calculator, bit(Mode::calculator) | bit(Mode::keys),
+     "a click on a soft-key label acts as that key; at the command line, a click on a "
+     "keypad hint as that key and Enter",
+     take_mouse},
     {"--batch", "", Mode::batch, 0,
      "read command lines on standard input; write a JSON object per command read", take_nothing},
     {"--frequency", "VALUE+UNIT", Mode::answer, 0,
@@ -266,7 +274,9 @@ std::string help_text() {
       "Keys: F1 frequency, F2 wavelength, F3 reset, F4-F7 Hz kHz MHz GHz, F8 metres,\n"
       "F9 millimetres, F10 quit, F11/F12 previous/next cable; keypad 4 and 6 shorten\n"
       "and lengthen the piece (the arrow keys Left/Right where the terminal cannot\n"
-      "tell them apart); Ctrl-C at a prompt ends at once; Ctrl-Z suspends.\n"
+      "tell them apart); Ctrl-C at a prompt ends at once; Ctrl-Z suspends. Where the\n"
+      "terminal keeps a function key for itself: Esc, then 1-9, 0, - or = within a\n"
+      "second, is F1-F9, F10, F11 or F12; so is Alt with that key.\n"
       "\n"
       "Batch lines are what one types at the screen's command line and prompts: a\n"
       "command word (Freq, W/Lngth, Reset, Hz, Khz, Mhz, Ghz, Metres, MilliM, DOWN,\n"

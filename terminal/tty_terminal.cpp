@@ -67,6 +67,11 @@ constexpr TerminalChange xterm_keypad{
 // Application keypad (DECKPAM): the keypad sends SS3 codes of its own. Undone together with
 // the cursor-key mode, in case anything set it.
 constexpr TerminalChange application_keypad{"application keypad", "\x1b=", "\x1b[?1l\x1b>", true};
+// Mouse reports of presses and releases (1000) in the SGR form (1006), which has no limit
+// on the column and tells a release from a press. Off before the form goes back; off too
+// when no more keys are read, as the reports would reach the shell.
+constexpr TerminalChange mouse_reporting{"mouse reporting", "\x1b[?1000h\x1b[?1006h",
+                                         "\x1b[?1006l\x1b[?1000l", true};
 // kitty keyboard protocol flags 1 + 8 + 16: tell the keypad apart, report every key as a
 // sequence, with its text. Pushed on the alternate screen's own stack, so popped before it
 // is left.
@@ -76,10 +81,11 @@ constexpr std::string_view kitty_query = "\x1b[?u\x1b[c";  // flags, then device
 
 }  // namespace
 
-std::vector<TerminalChange> terminal_changes(bool kitty_protocol, bool alternate) {
+std::vector<TerminalChange> terminal_changes(bool kitty_protocol, bool alternate, Mouse mouse) {
   std::vector<TerminalChange> changes;
   if (alternate) changes = {alternate_screen, hidden_cursor};
   changes.insert(changes.end(), {colours, xterm_keypad, application_keypad});
+  if (mouse == Mouse::clicks) changes.push_back(mouse_reporting);
   if (kitty_protocol) changes.push_back(kitty_flags);
   return changes;
 }
@@ -150,13 +156,14 @@ timespec to_timespec(std::chrono::nanoseconds d) {
 bool terminal_in_use = false;
 
 TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env,
-                         std::chrono::milliseconds answer_wait, Screen screen)
+                         std::chrono::milliseconds answer_wait, Screen screen, Mouse mouse)
     : in_fd_(in_fd),
       out_fd_(out_fd),
       decoder_(arrows_stand_in_for_keypad(env.term)),
       renderer_(env.utf8) {
   if (terminal_in_use) throw std::logic_error("a terminal is already set up");
   decoder_.set_utf8(env.utf8);
+  decoder_.set_mouse(mouse == Mouse::clicks);
   int got;
   while ((got = ::tcgetattr(in_fd_, &saved_)) != 0 && errno == EINTR) {
   }
@@ -187,7 +194,8 @@ TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env,
   // a wait the clear screen goes in the same write. The normal screen is not cleared.
   const bool alternate = screen == Screen::alternate;
   std::string batch;
-  for (const TerminalChange& change : terminal_changes(false, alternate)) apply(change, batch);
+  for (const TerminalChange& change : terminal_changes(false, alternate, mouse))
+    apply(change, batch);
   batch += kitty_query;
   if (answer_wait.count() > 0) {
     write_or_stop(batch);

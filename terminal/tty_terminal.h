@@ -43,10 +43,15 @@ struct TerminalChange {
   std::string_view undo;
   bool keyboard = false;  // a mode of the keyboard: undone as soon as no key is read
 };
-// The changes of the set-up in the order they are made; the kitty keyboard flags come
-// last and only where the terminal answered the query. Without `alternate_screen` the
-// program writes on the normal screen, cursor and all.
-std::vector<TerminalChange> terminal_changes(bool kitty_protocol, bool alternate_screen = true);
+// Whether the terminal is asked to report mouse clicks (the --mouse option). Off by
+// default, so that selecting text with the mouse works as the terminal's users expect.
+enum class Mouse { off, clicks };
+
+// The changes of the set-up in the order they are made: mouse reporting only when asked
+// for; the kitty keyboard flags last and only where the terminal answered the query.
+// Without `alternate_screen` the program writes on the normal screen, cursor and all.
+std::vector<TerminalChange> terminal_changes(bool kitty_protocol, bool alternate_screen = true,
+                                             Mouse mouse = Mouse::off);
 // The bytes that undo `made` (in the order it was made): synchronized output ended, then
 // every change undone, the last first.
 std::string restore_sequence(const std::vector<TerminalChange>& made);
@@ -68,9 +73,10 @@ class TtyTerminal : public Terminal {
   // up to `answer_wait` for the query's answers; an answer that comes later is still taken
   // by the next read_keys, so a wait of 0 only takes what has already arrived. Throws
   // std::runtime_error when `in_fd` is not a terminal.
+  // With Mouse::clicks the terminal reports mouse clicks, and the keys include them.
   TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env,
               std::chrono::milliseconds answer_wait = default_answer_wait,
-              Screen screen = Screen::alternate);
+              Screen screen = Screen::alternate, Mouse mouse = Mouse::off);
   ~TtyTerminal() override;
   TtyTerminal(const TtyTerminal&) = delete;
   TtyTerminal& operator=(const TtyTerminal&) = delete;
@@ -87,7 +93,8 @@ class TtyTerminal : public Terminal {
   void present(const ScreenModel& screen, bool cursor_visible) override;
   void read_keys(Clock::time_point deadline, std::vector<Key>& out) override;
   // Undoes the keyboard's modes (kitty flags, keypad and cursor-key modes, the xterm keypad
-  // modes) and stops reading the input: what is typed from now on stays for the shell.
+  // modes, mouse reporting) and stops reading the input: what is typed from now on stays
+  // for the shell.
   void end_input() override;
   void bell() override;
   void play(const Tune& tune) override;

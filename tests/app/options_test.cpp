@@ -43,6 +43,13 @@ TEST(Options, ModesAndValues) {
   EXPECT_EQ(negative.wavelength, "-2m");
   EXPECT_TRUE(negative.json);
 
+  EXPECT_FALSE(parse({}).mouse);
+  EXPECT_TRUE(parse({"--mouse"}).mouse);
+  EXPECT_EQ(parse({"--mouse"}).mode, Mode::calculator);
+  const Options keys_with_mouse = parse({"--mouse", "--keys"});
+  EXPECT_EQ(keys_with_mouse.mode, Mode::keys);
+  EXPECT_TRUE(keys_with_mouse.mouse);
+
   const Options lines = parse({"--lines", "--json"});
   EXPECT_EQ(lines.mode, Mode::lines);
   EXPECT_TRUE(lines.json);
@@ -83,6 +90,9 @@ TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
       {{"--line", "1", "--line", "2", "--frequency", "1MHz"}, "durvo: option '--line' given twice"},
       {{"--line", "53"}, "durvo: '--line' goes with --frequency or --wavelength"},
       {{"--batch", "--json"}, "durvo: '--json' goes with --frequency, --wavelength or --lines"},
+      {{"--mouse", "--batch"}, "durvo: '--mouse' goes with the calculator (no option) or --keys"},
+      {{"--help", "--mouse"}, "durvo: '--mouse' goes with the calculator (no option) or --keys"},
+      {{"--mouse", "--mouse"}, "durvo: option '--mouse' given twice"},
       {{"--eighths", "-1", "--frequency", "1MHz"},
        "durvo: --eighths '-1': not a whole number of eighths from 0 to 100000"},
       {{"--eighths", "1.5", "--frequency", "1MHz"},
@@ -111,10 +121,10 @@ TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
 
 TEST(Options, UsageAndHelpComeFromTheTable) {
   const std::string usage = usage_text();
-  EXPECT_EQ(usage.rfind("usage: durvo [--lines-file PATH] [--no-lines-file]\n", 0), 0u);
+  EXPECT_EQ(usage.rfind("usage: durvo [--mouse] [--lines-file PATH] [--no-lines-file]\n", 0), 0u);
   for (const char* name :
-       {"--keys", "--batch", "--frequency VALUE+UNIT", "--wavelength", "[--line ROW|NAME]",
-        "[--eighths N]", "--lines [--json]", "--help", "--version"}) {
+       {"--keys [--mouse]", "--batch", "--frequency VALUE+UNIT", "--wavelength",
+        "[--line ROW|NAME]", "[--eighths N]", "--lines [--json]", "--help", "--version"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
   const std::string help = help_text();

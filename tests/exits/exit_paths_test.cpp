@@ -27,12 +27,25 @@ struct Expected {
 };
 
 struct ExitPath {
-  const char* name;
+  std::string name;
   std::function<void(Session&)> cause;
   Expected expected;
   bool terminal_survives = true;  // false: nothing is left to check the settings on
   bool separate_output = false;
+  bool mouse = false;  // run with --mouse: mouse reporting must be off at the end too
 };
+
+// Every path as it is, and once more with --mouse.
+std::vector<ExitPath> with_and_without_mouse(std::vector<ExitPath> paths) {
+  std::size_t n = paths.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    ExitPath p = paths[i];
+    p.name += "WithMouse";
+    p.mouse = true;
+    paths.push_back(p);
+  }
+  return paths;
+}
 
 void check_ends_cleanly(Session& s, const ExitPath& path) {
   long long cpu_before = s.cpu_us();
@@ -61,39 +74,43 @@ class ExitPathTest : public ::testing::TestWithParam<ExitPath> {};
 
 TEST_P(ExitPathTest, LeavesTheTerminalAsItWasAndEndsAtOnce) {
   const ExitPath& path = GetParam();
-  Session s(program_options(true, path.separate_output));
+  Session s(program_options(true, path.separate_output, path.mouse));
   ASSERT_TRUE(at_command_line(s));
   ASSERT_TRUE(s.output().find("\x1b[>25u") != std::string::npos)
       << "the kitty flags were not pushed, so popping them is not tested";
+  ASSERT_EQ(s.output().find("\x1b[?1000h") != std::string::npos, path.mouse)
+      << "mouse reporting is on exactly with --mouse";
   check_ends_cleanly(s, path);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryPath, ExitPathTest,
-    ::testing::Values(ExitPath{"CtrlCInALineInput",
-                               [](Session& s) {
-                                 s.send("Fre");
-                                 s.wait_for_text("? Fre", Ms(2000));
-                                 s.send("\x03");
-                               },
-                               {JobEvent::exited, 130}},
-                      // The window closes: the kernel hangs up the terminal and the session's
-                      // leader passes the hang-up on to its foreground job, as a shell does.
-                      ExitPath{"TerminalClosed",
-                               [](Session& s) { s.close_terminal(); },
-                               {JobEvent::signalled, SIGHUP},
-                               false},
-                      // Output goes to a second pty whose far end is closed, while the keyboard
-                      // stays: the echo of the next key is the first write, and it fails with EIO.
-                      ExitPath{"EioOnOutput",
-                               [](Session& s) {
-                                 s.close_output();
-                                 s.send("x");
-                               },
-                               {JobEvent::exited, 129},
-                               true,
-                               true}),
-    [](const ::testing::TestParamInfo<ExitPath>& p) { return std::string(p.param.name); });
+    ::testing::ValuesIn(with_and_without_mouse({
+        ExitPath{"CtrlCInALineInput",
+                 [](Session& s) {
+                   s.send("Fre");
+                   s.wait_for_text("? Fre", Ms(2000));
+                   s.send("\x03");
+                 },
+                 {JobEvent::exited, 130}},
+        // The window closes: the kernel hangs up the terminal and the session's
+        // leader passes the hang-up on to its foreground job, as a shell does.
+        ExitPath{"TerminalClosed",
+                 [](Session& s) { s.close_terminal(); },
+                 {JobEvent::signalled, SIGHUP},
+                 false},
+        // Output goes to a second pty whose far end is closed, while the keyboard
+        // stays: the echo of the next key is the first write, and it fails with EIO.
+        ExitPath{"EioOnOutput",
+                 [](Session& s) {
+                   s.close_output();
+                   s.send("x");
+                 },
+                 {JobEvent::exited, 129},
+                 true,
+                 true},
+    })),
+    [](const ::testing::TestParamInfo<ExitPath>& p) { return p.param.name; });
 
 // ---------------------------------------------------------------------------------------
 // Every signal of the system, 1 to SIGRTMAX. What each does by default is found by trying
@@ -166,6 +183,17 @@ TEST_P(EverySignal, AtTheCommandLineEndsWithTheTerminalRestoredOrChangesNothing)
 INSTANTIATE_TEST_SUITE_P(System, EverySignal, ::testing::Range(1, SIGRTMAX + 1),
                          [](const auto& p) { return signal_name(p.param); });
 
+// The handlers' restore turns mouse reporting off as well.
+TEST(ExitPathTest, AFatalSignalTurnsMouseReportingOffToo) {
+  for (int sig : {SIGTERM, SIGSEGV}) {
+    SCOPED_TRACE(signal_name(sig));
+    Session s(program_options(true, false, true));
+    ASSERT_TRUE(at_command_line(s));
+    ASSERT_NE(s.output().find("\x1b[?1000h"), std::string::npos);
+    check_ends_cleanly(s, by_signal(sig));
+  }
+}
+
 TEST(ExitPathTest, SignalsAtAPromptAndDuringAPauseToo) {
   struct Place {
     const char* what;
@@ -218,8 +246,8 @@ TEST(ExitPathTest, QuitRunsTheClosingScreensWithoutSpinningAndRestores) {
   EXPECT_TRUE(restore.ok) << restore.why;
 }
 
-TEST(ExitPathTest, SuspendRestoresContinueSetsUpAndRepaintsThenQuitRestores) {
-  Session s(program_options());
+void suspend_continue_then_quit(bool mouse) {
+  Session s(program_options(true, false, mouse));
   ASSERT_TRUE(at_command_line(s));
   s.send("Mhz\r");
   // The selection stands in columns 53 to 55 of row 23.
@@ -258,6 +286,8 @@ TEST(ExitPathTest, SuspendRestoresContinueSetsUpAndRepaintsThenQuitRestores) {
   std::string resumed = s.output().substr(mark);
   EXPECT_NE(resumed.find("\x1b[?1049h"), std::string::npos) << visible(resumed.substr(0, 200));
   EXPECT_NE(resumed.find("\x1b[>25u"), std::string::npos) << "kitty flags not pushed again";
+  EXPECT_EQ(resumed.find("\x1b[?1000h") != std::string::npos, mouse)
+      << "mouse reporting on again exactly where it was";
   EXPECT_NE(resumed.find("DURVO calculator"), std::string::npos) << "no full repaint";
 
   // And the program still works: a key echoes, then Quit ends it cleanly.
@@ -271,6 +301,14 @@ TEST(ExitPathTest, SuspendRestoresContinueSetsUpAndRepaintsThenQuitRestores) {
   EXPECT_TRUE(same_settings(s.settings(), s.initial_settings()));
   restore = check_restore_tail(s.output(), true);
   EXPECT_TRUE(restore.ok) << restore.why;
+}
+
+TEST(ExitPathTest, SuspendRestoresContinueSetsUpAndRepaintsThenQuitRestores) {
+  suspend_continue_then_quit(false);
+}
+
+TEST(ExitPathTest, SuspendRestoresMouseReportingTooAndContinueTurnsItOn) {
+  suspend_continue_then_quit(true);
 }
 
 // A terminal that never answers the keyboard query (tmux, the Linux console): nothing is

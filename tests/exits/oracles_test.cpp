@@ -51,6 +51,18 @@ TEST(RestoreCheck, TellsACompleteRestoreFromABrokenOne) {
        frame +
            "\x1b[<u\x1b[?1l\x1b>\x1b[?1035;1061r\x1b[>25u\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l",
        true, false},
+      {"mouse reporting left on", "\x1b[?1000h\x1b[?1006h" + frame + restore_with_kitty, true,
+       false},
+      {"mouse reporting turned off",
+       "\x1b[?1000h\x1b[?1006h" + frame +
+           "\x1b[?2026l\x1b[<u\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[?1035;1061r\x1b[0m\x1b[?25h"
+           "\x1b[?1049l",
+       true, true},
+      {"mouse reporting undone early with the keyboard's modes",
+       "\x1b[?1000h\x1b[?1006h" + frame +
+           "\x1b[<u\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[?1035;1061r\x1b[?2026l\x1b[0m\x1b[?25h"
+           "\x1b[?1049l",
+       true, true},
   };
   for (const Case& c : cases) {
     RestoreCheck r = check_restore_tail(c.output, c.kitty);

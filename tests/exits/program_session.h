@@ -12,9 +12,11 @@
 
 namespace durvo::pty {
 
-inline Options program_options(bool kitty = true, bool separate_output = false) {
+inline Options program_options(bool kitty = true, bool separate_output = false,
+                               bool mouse = false) {
   Options o;
   o.argv = {DURVO_BINARY};
+  if (mouse) o.argv.emplace_back("--mouse");
   o.env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
   o.kitty = kitty;
   o.separate_output = separate_output;

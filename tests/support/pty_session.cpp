@@ -556,6 +556,8 @@ RestoreCheck check_restore_tail(std::string_view out, bool kitty_pushed) {
   if (kitty_pushed) items.push_back({"kitty flags popped", {"\x1b[<u"}, "\x1b[>"});
   if (out.find("\x1b[?2004h") != std::string_view::npos)
     items.push_back({"bracketed paste off", {"\x1b[?2004l"}, "\x1b[?2004h"});
+  if (out.find("\x1b[?1000h") != std::string_view::npos)
+    items.push_back({"mouse reporting off", {"\x1b[?1000l"}, "\x1b[?1000h"});
   items.push_back({"cursor keys normal", {"\x1b[?1l"}, "\x1b[?1h"});
   items.push_back({"keypad normal", {"\x1b>"}, "\x1b="});
   items.push_back({"xterm modes restored", {"\x1b[?1035;1061r"}, "\x1b[?1061h"});

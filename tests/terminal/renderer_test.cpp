@@ -245,6 +245,12 @@ TEST(RestoreSequence, UndoesInTheOrderTerminalsNeed) {
             "\x1b[?1049l");     // main screen
   EXPECT_EQ(restore_sequence(terminal_changes(false)).find("\x1b[<u"), std::string::npos)
       << "nothing popped that was not pushed";
+  EXPECT_EQ(restore_sequence(terminal_changes(false)).find("\x1b[?1000"), std::string::npos)
+      << "no mouse reporting unless asked for";
+  EXPECT_EQ(restore_sequence(terminal_changes(true, true, Mouse::clicks)),
+            "\x1b[?2026l\x1b[<u"
+            "\x1b[?1006l\x1b[?1000l"  // mouse reporting off, its SGR form back
+            "\x1b[?1l\x1b>\x1b[?1035;1061r\x1b[0m\x1b[?25h\x1b[?1049l");
   // Half-way set-up undoes only what was done.
   std::vector<TerminalChange> half = terminal_changes(false);
   half.resize(2);

@@ -133,6 +133,35 @@ TEST(TtyTerminal, WithoutKittyArrowsAreTheTraps) {
   EXPECT_EQ(drain(pty.master), restore_sequence(terminal_changes(false)));
 }
 
+TEST(TtyTerminal, MouseReportingOnlyWhenAskedForAndOffAgainAtTheEnd) {
+  Pty pty;
+  send(pty.master, plain_answer);
+  TtyTerminal terminal(pty.slave, pty.slave, xterm, TtyTerminal::default_answer_wait,
+                       TtyTerminal::Screen::alternate, Mouse::clicks);
+  std::string setup = drain(pty.master);
+  EXPECT_NE(setup.find("\x1b[?1000h\x1b[?1006h"), std::string::npos);
+  send(pty.master, "\x1b[<0;12;25M\x1b[<0;12;25m\x1b[<64;1;1Mx");
+  std::vector<Key> keys;
+  auto until = terminal.now() + milliseconds(3000);
+  while (keys.size() < 2 && terminal.now() < until) terminal.read_keys(until, keys);
+  EXPECT_EQ(keys, (std::vector<Key>{Key::mouse_press(25, 12), Key::character('x')}));
+  terminal.restore();
+  EXPECT_EQ(drain(pty.master), restore_sequence(terminal_changes(false, true, Mouse::clicks)));
+}
+
+TEST(TtyTerminal, MouseReportingEndsWithTheKeyboardWhenNoMoreKeysAreRead) {
+  Pty pty;
+  send(pty.master, plain_answer);
+  TtyTerminal terminal(pty.slave, pty.slave, xterm, TtyTerminal::default_answer_wait,
+                       TtyTerminal::Screen::alternate, Mouse::clicks);
+  drain(pty.master);
+  terminal.end_input();
+  EXPECT_EQ(pty::visible(drain(pty.master)),
+            pty::visible("\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[?1035;1061r"));
+  terminal.restore();
+  EXPECT_EQ(drain(pty.master).find("\x1b[?1000l"), std::string::npos) << "turned off twice";
+}
+
 TEST(TtyTerminal, NoAnswerMeansNoKitty) {
   Pty pty;  // nobody answers: the set-up gives up after its bounded wait
   TtyTerminal terminal(pty.slave, pty.slave, {"linux", true});
@@ -275,37 +304,44 @@ TEST(TtyTerminal, FatalSignalRestoresAndDiesOfThatSignal) {
 }
 
 TEST(TtyTerminal, SuspendRestoresAndResumeSetsUpAndRepaints) {
-  pty::Session s(job([] {
-    TtyTerminal terminal(STDIN_FILENO, STDOUT_FILENO, xterm);
-    ScreenModel screen;
-    screen.print_text("Still here", LineEnd::stay);
-    terminal.present(screen, false);
-    std::vector<Key> keys = keys_within(terminal, milliseconds(20000));
-    terminal.restore();
-    return keys == std::vector<Key>{Key::character('q')} ? 0 : body_failed;
-  }));
-  ASSERT_TRUE(s.wait_for_text("Still here", milliseconds(10000)));
-  termios raw = s.settings();
-  s.signal(SIGTSTP);
-  auto stop = s.wait_event(milliseconds(5000));
-  ASSERT_TRUE(stop);
-  ASSERT_EQ(stop->kind, pty::JobEvent::stopped);
-  EXPECT_EQ(stop->code, SIGTSTP);
-  EXPECT_TRUE(same(stop->settings, s.initial_settings())) << "the shell gets a sane terminal";
-  EXPECT_TRUE(s.output().ends_with(restore_sequence(terminal_changes(false))))
-      << pty::visible(s.output());
+  for (Mouse mouse : {Mouse::off, Mouse::clicks}) {
+    SCOPED_TRACE(mouse == Mouse::clicks ? "with mouse reporting" : "without mouse reporting");
+    pty::Session s(job([mouse] {
+      TtyTerminal terminal(STDIN_FILENO, STDOUT_FILENO, xterm, TtyTerminal::default_answer_wait,
+                           TtyTerminal::Screen::alternate, mouse);
+      ScreenModel screen;
+      screen.print_text("Still here", LineEnd::stay);
+      terminal.present(screen, false);
+      std::vector<Key> keys = keys_within(terminal, milliseconds(20000));
+      terminal.restore();
+      return keys == std::vector<Key>{Key::character('q')} ? 0 : body_failed;
+    }));
+    ASSERT_TRUE(s.wait_for_text("Still here", milliseconds(10000)));
+    termios raw = s.settings();
+    s.signal(SIGTSTP);
+    auto stop = s.wait_event(milliseconds(5000));
+    ASSERT_TRUE(stop);
+    ASSERT_EQ(stop->kind, pty::JobEvent::stopped);
+    EXPECT_EQ(stop->code, SIGTSTP);
+    EXPECT_TRUE(same(stop->settings, s.initial_settings())) << "the shell gets a sane terminal";
+    EXPECT_TRUE(s.output().ends_with(restore_sequence(terminal_changes(false, true, mouse))))
+        << pty::visible(s.output());
 
-  std::size_t mark = s.output().size();
-  s.fg();
-  ASSERT_TRUE(s.wait_for([&] { return s.output().find("Still here", mark) != std::string::npos; },
-                         milliseconds(5000)));
-  EXPECT_NE(s.output().find("\x1b[?1049h", mark), std::string::npos);
-  EXPECT_TRUE(s.screen().alt_screen());
-  EXPECT_EQ(s.screen().row(1).substr(0, 10), "Still here");
-  EXPECT_TRUE(pty::same_settings(s.settings(), raw)) << "raw again, exactly as at the start";
-  s.send("q");
-  EXPECT_EQ(s.wait_exit(milliseconds(5000)), 0);
-  EXPECT_TRUE(same(s.settings(), s.initial_settings()));
+    std::size_t mark = s.output().size();
+    s.fg();
+    ASSERT_TRUE(s.wait_for([&] { return s.output().find("Still here", mark) != std::string::npos; },
+                           milliseconds(5000)));
+    EXPECT_NE(s.output().find("\x1b[?1049h", mark), std::string::npos);
+    EXPECT_EQ(s.output().find("\x1b[?1000h\x1b[?1006h", mark) != std::string::npos,
+              mouse == Mouse::clicks)
+        << "mouse reporting on again only where it was";
+    EXPECT_TRUE(s.screen().alt_screen());
+    EXPECT_EQ(s.screen().row(1).substr(0, 10), "Still here");
+    EXPECT_TRUE(pty::same_settings(s.settings(), raw)) << "raw again, exactly as at the start";
+    s.send("q");
+    EXPECT_EQ(s.wait_exit(milliseconds(5000)), 0);
+    EXPECT_TRUE(same(s.settings(), s.initial_settings()));
+  }
 }
 
 }  // namespace

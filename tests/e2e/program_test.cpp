@@ -53,6 +53,12 @@ pty::Options program_options() {
   return o;
 }
 
+pty::Options mouse_options() {
+  pty::Options o = program_options();
+  o.argv.emplace_back("--mouse");
+  return o;
+}
+
 // One key press, as the terminal sends it and as the scripted terminal delivers it
 // (`after` the previous key).
 using Delay = FakeTerminal::Duration;
@@ -75,15 +81,36 @@ Press typed(const std::string& text) {
   return {text, [text](FakeTerminal& t, Delay after) { t.type(text, after); }};
 }
 
+// A press of the mouse's first button on the cell at `row`, `col` and its release, in the
+// SGR form, standing for the keys `script` delivers (nothing: the click is no key).
+Press click(int row, int col, std::function<void(FakeTerminal&, Delay after)> script) {
+  std::string at = std::to_string(col) + ";" + std::to_string(row);
+  return {"\x1b[<0;" + at + "M\x1b[<0;" + at + "m", std::move(script)};
+}
+// The label of soft key `n` on row 25: its number and label field (columns 1 to 7 of its
+// cell); `offset` picks the column.
+Press click_label(int n, int offset) {
+  return click(25, (n - 1) * 8 + 1 + offset, [n](FakeTerminal& t, Delay after) { t.fn(n, after); });
+}
+Press click_hint(int row, int col, KeyKind keypad) {
+  return click(row, col,
+               [keypad](FakeTerminal& t, Delay after) { t.key(Key::of(keypad), after).enter(); });
+}
+Press ignored(std::string bytes) {
+  return {std::move(bytes), [](FakeTerminal&, Delay) {}};
+}
+
 // The screen the program shows once it has taken `presses` and waits for a command.
 struct Expected {
   ScreenModel screen;
   CoaxCatalogue catalogue;
 };
 // With `ends`, the presses end the program, and the screen is the last one it showed.
-// `user_rows` are the user's own lines the program was given.
+// `user_rows` are the user's own lines the program was given. `between` spaces the presses
+// out, each arriving when the program waits after the one before, as when they are sent one
+// by one.
 Expected expected_after(const std::vector<Press>& presses, bool ends = false,
-                        const std::vector<CoaxEntry>& user_rows = {}) {
+                        const std::vector<CoaxEntry>& user_rows = {}, Delay between = Delay{0}) {
   FakeTerminal terminal;
   Console console{terminal};
   CalcState state;
@@ -95,7 +122,7 @@ Expected expected_after(const std::vector<Press>& presses, bool ends = false,
   Delay after{1000};
   for (const Press& p : presses) {
     p.script(terminal, after);
-    after = Delay{0};
+    after = between;
   }
   try {
     EXPECT_EQ(run_command_loop(state, out.catalogue, console), 0);
@@ -331,6 +358,64 @@ TEST(EndToEnd, CtrlCAtTheCommandLineEndsWith130) {
   EXPECT_TRUE(pty::same_settings(term.initial_settings(), term.settings()));
 }
 
+// With --mouse, each press sent after the screen of the one before has settled: after
+// each, the terminal shows what the keys the click stands for show.
+TEST(EndToEnd, ClicksOnEverySoftKeyLabelAndBothHints) {
+  Session term(mouse_options());
+  const Press increase = click_hint(19, 40, KeyKind::keypad_right);
+  const Press decrease = click_hint(21, 25, KeyKind::keypad_left);
+  const std::vector<Press> presses = {
+      click_label(7, 0),  // Ghz, on the key number
+      click_label(4, 3),
+      click_label(5, 6),  // the last column of the label field
+      click_label(6, 1),
+      ignored("\x1b[<0;8;25M\x1b[<0;8;25m"),    // the blank after the field of F1
+      ignored("\x1b[<2;42;25M\x1b[<2;42;25m"),  // the right button on F6
+      ignored("\x1b[<64;42;25M"),               // the wheel
+      click_label(1, 2),
+      ignored("\x1b[<0;30;19M\x1b[<0;30;19m"),  // a hint at the number prompt is no key
+      typed("14.2"),
+      enter,
+      increase,
+      increase,
+      decrease,
+      ignored("\x1b[<0;24;19M\x1b[<0;24;19m"),  // beside the hint
+      click_label(9, 4),
+      click_label(8, 5),
+      click_label(2, 2),
+      typed("21.1"),
+      enter,
+      click_label(3, 1),
+  };
+  expect_shows(term, expected_after({}).screen);
+  std::vector<Press> done;
+  for (const Press& p : presses) {
+    SCOPED_TRACE(pty::visible(p.bytes));
+    done.push_back(p);
+    term.send(p.bytes);
+    // Longer than any pause the program makes, so that each press comes after the last.
+    expect_shows(term, expected_after(done, false, {}, std::chrono::seconds(60)).screen);
+  }
+  EXPECT_EQ(term.screen().text(23, 53, 59), " RESET ");
+
+  term.send(click_label(10, 3).bytes);
+  std::optional<int> status = term.wait_exit(timeout);
+  ASSERT_TRUE(status.has_value()) << term.screen().dump();
+  EXPECT_EQ(*status, 0);
+  // Mouse reporting went off with the keyboard's modes when Quit was read.
+  pty::RestoreCheck restore = pty::check_restore_tail(term.output(), false);
+  EXPECT_TRUE(restore.ok) << restore.why;
+  EXPECT_TRUE(pty::same_settings(term.initial_settings(), term.settings()));
+}
+
+// Without --mouse nothing asks for mouse reports, and a report that arrives anyway is no key.
+TEST(EndToEnd, WithoutTheMouseOptionAClickIsNothing) {
+  Session term(program_options());
+  run_presses(term, {ignored("\x1b[<0;42;25M\x1b[<0;42;25m"), typed("x"), enter});
+  EXPECT_EQ(term.output().find("\x1b[?1000h"), std::string::npos);
+  EXPECT_EQ(term.screen().text(23, 53, 54), "x ");
+}
+
 // --- The same program under tmux, with tmux's own names for the keys.
 
 // Runs a command without a shell and returns what it wrote on stdout, or nothing when it
@@ -408,6 +493,7 @@ class Tmux {
                false)
                .has_value();
   }
+  bool alive() { return run({"tmux", "-L", socket_, "has-session", "-t", "calc"}).has_value(); }
   bool send_keys(const std::vector<std::string>& keys) {
     std::vector<std::string> args{"tmux", "-L", socket_, "send-keys", "-t", "calc"};
     args.insert(args.end(), keys.begin(), keys.end());
@@ -466,6 +552,33 @@ TEST(EndToEnd, UnderTmuxWithItsKeyNames) {
   EXPECT_TRUE(tmux.wait_for([&](Tmux& t) {
     return selection(t).starts_with("Increase Coax Length");
   })) << tmux.row(23);
+}
+
+// Where a terminal keeps the function keys for itself: Alt and Esc with the top-row keys.
+// tmux passes Alt+6 on as ESC 6; Esc sent alone reaches the program alone, and the 0 after
+// it comes later than any terminal's sequence would.
+TEST(EndToEnd, UnderTmuxAltAndEscWithADigitAreTheFunctionKeys) {
+  if (!has_tmux()) GTEST_SKIP() << "tmux is not installed";
+  Tmux tmux;
+  ASSERT_TRUE(tmux.start(DURVO_BINARY));
+  auto row_has = [](int r, std::string_view text) {
+    return [r, text](Tmux& t) { return t.row(r).find(text) != std::string::npos; };
+  };
+  ASSERT_TRUE(tmux.wait_for(row_has(23, "The Keyboard Selection is ?"))) << tmux.row(23);
+  ASSERT_TRUE(tmux.send_keys({"M-6"}));
+  ASSERT_TRUE(tmux.wait_for(row_has(23, "is ?         Mhz"))) << tmux.row(23);
+  ASSERT_TRUE(tmux.send_keys({"M-1"}));
+  ASSERT_TRUE(tmux.wait_for(row_has(6, "Frequency value please ="))) << tmux.row(6);
+  ASSERT_TRUE(tmux.send_keys({"14.2", "Enter"}));
+  EXPECT_TRUE(tmux.wait_for(row_has(8, " MHz Mega-Hertz"))) << tmux.row(8);
+  EXPECT_TRUE(tmux.wait_for(row_has(8, "14.2"))) << tmux.row(8);
+  ASSERT_TRUE(tmux.wait_for(row_has(23, "is ?         Freq"))) << tmux.row(23);
+
+  ASSERT_TRUE(tmux.send_keys({"Escape"}));
+  std::this_thread::sleep_for(milliseconds(100));
+  ASSERT_TRUE(tmux.send_keys({"0"}));
+  EXPECT_TRUE(tmux.wait_for(row_has(10, "Closing the DURVO calculator."))) << tmux.row(10);
+  EXPECT_TRUE(tmux.wait_for([](Tmux& t) { return !t.alive(); })) << "still running";
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "app/script_modes.h"
 #include "coax/catalogue.h"
 #include "console/console.h"
+#include "terminal/terminal_advice.h"
 #include "terminal/tty_terminal.h"
 #include "terminal/write_all.h"
 
@@ -202,6 +203,16 @@ std::string fit_to_width(std::string_view text, int width) {
   return out + "\r\n";
 }
 
+// Which terminal this is, as its environment says.
+KnownTerminal terminal_from_environment() {
+  auto get = [](const char* name) -> std::string_view {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+  };
+  return recognise_terminal(get("TERM"), get("VTE_VERSION"), get("KONSOLE_VERSION"));
+}
+
+// Shows each key until Ctrl-C, then the function keys that arrived.
 int run_key_test(TtyTerminal& terminal) {
   using std::chrono::milliseconds;
   std::string bytes;
@@ -220,6 +231,7 @@ int run_key_test(TtyTerminal& terminal) {
           ? "Arrow keys Left/Right: taken as the keypad's 4/6 (this terminal may not tell them "
             "apart)."
           : "Arrow keys Left/Right: arrow keys, not traps.");
+  for (std::string_view line : function_key_advice(terminal_from_environment())) say(line);
   say("");
 
   auto show = [&](std::string_view what) {
@@ -233,6 +245,7 @@ int run_key_test(TtyTerminal& terminal) {
     bytes.clear();
   };
   bool kitty = terminal.kitty_protocol();
+  FunctionKeysSeen seen{};
   for (;;) {
     std::vector<Key> keys;
     terminal.read_keys(terminal.now() + milliseconds(100), keys);
@@ -248,12 +261,17 @@ int run_key_test(TtyTerminal& terminal) {
         if (!what.empty()) what += ", ";
         what += describe(key);
         stop = stop || key.kind == KeyKind::ctrl_c;
+        if (key.kind == KeyKind::function) seen[static_cast<std::size_t>(key.number)] = true;
       }
       show(what);
     } else if (!bytes.empty() && terminal.now() - last_byte > milliseconds(60)) {
       show("nothing DURVO uses");
     }
-    if (stop) return 0;
+    if (stop) {
+      // Under the keys, where it stays when the test ends.
+      say(function_keys_seen_text(seen));
+      return 0;
+    }
   }
 }
 

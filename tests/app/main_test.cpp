@@ -99,8 +99,8 @@ TEST(Main, KeyTestWritesOnTheNormalScreenFittedToTheWidth) {
   // Every line the test wrote fits in 40 columns and is broken at a blank.
   std::string text;
   for (int r = 1; r <= s.screen().rows(); ++r) text += s.screen().row(r) + "\n";
-  for (const char* whole :
-       {"DURVO key test.", "Ctrl-C ends.", "kitty keyboard protocol:", "-> F6"}) {
+  for (const char* whole : {"DURVO key test.", "Ctrl-C ends.", "kitty keyboard protocol:", "-> F6",
+                            "Function keys seen: F6."}) {
     EXPECT_NE(text.find(whole), std::string::npos) << whole << " broken in:\n" << text;
   }
 }

@@ -39,13 +39,17 @@ using testing::FakeTerminal;
 
 const milliseconds timeout{15000};
 
-// The program on an 80 x 25 pty, in this environment but for the terminal type and locale.
+// The program on an 80 x 25 pty, in this environment but for the terminal's own variables
+// and the locale.
 pty::Options program_options() {
   pty::Options o;
   o.argv = {DURVO_BINARY};
   for (char** e = environ; *e != nullptr; ++e) {
     std::string_view v(*e);
-    if (v.starts_with("TERM=") || v.starts_with("TMUX") || v.starts_with("LC_ALL=")) continue;
+    // The terminal the tests run in is not the one the program is shown.
+    if (v.starts_with("TERM=") || v.starts_with("TMUX") || v.starts_with("LC_ALL=") ||
+        v.starts_with("VTE_VERSION=") || v.starts_with("KONSOLE_VERSION="))
+      continue;
     o.env.emplace_back(v);
   }
   o.env.emplace_back("TERM=xterm-256color");
@@ -414,6 +418,32 @@ TEST(EndToEnd, WithoutTheMouseOptionAClickIsNothing) {
   run_presses(term, {ignored("\x1b[<0;42;25M\x1b[<0;42;25m"), typed("x"), enter});
   EXPECT_EQ(term.output().find("\x1b[?1000h"), std::string::npos);
   EXPECT_EQ(term.screen().text(23, 53, 54), "x ");
+}
+
+// The key test in a terminal that says it is VTE (GNOME Terminal, xfce4-terminal): the
+// advice for both, the keys as they arrive, and at the end the function keys seen.
+TEST(EndToEnd, KeyTestAdvisesTheTerminalAndListsTheFunctionKeysSeen) {
+  pty::Options o = program_options();
+  o.argv.emplace_back("--keys");
+  o.env.emplace_back("VTE_VERSION=7003");
+  Session term(o);
+  ASSERT_TRUE(term.wait_for_text("Enable the menu accelerator key", timeout))
+      << term.screen().dump();
+  EXPECT_TRUE(term.wait_for_text("Disable help window shortcut key", timeout));
+  EXPECT_TRUE(term.wait_for_text("Esc then 1-9, 0, - or = within a second", timeout));
+  term.send("\x1b[17~");
+  EXPECT_TRUE(term.wait_for_text("-> F6", timeout)) << term.screen().dump();
+  term.send("\x1b");
+  std::this_thread::sleep_for(milliseconds(100));  // Esc alone, past a sequence's wait
+  term.send("1");
+  EXPECT_TRUE(term.wait_for_text("-> F1", timeout)) << term.screen().dump();
+  term.send("\x03");
+  std::optional<int> status = term.wait_exit(timeout);
+  ASSERT_TRUE(status.has_value()) << term.screen().dump();
+  EXPECT_EQ(*status, 0);
+  EXPECT_NE(term.output().find("Function keys seen: F1 F6. Not seen yet: F2 F3 F4 F5 F7"),
+            std::string::npos)
+      << pty::visible(term.output().substr(term.output().size() - 300));
 }
 
 // --- The same program under tmux, with tmux's own names for the keys.

@@ -265,7 +265,10 @@ int run_key_test(TtyTerminal& terminal) {
       }
       show(what);
     } else if (!bytes.empty() && terminal.now() - last_byte > milliseconds(60)) {
-      show("nothing DURVO uses");
+      // The Esc key alone (kitty: CSI 27 u, with lock bits perhaps) is a key of its own.
+      bool esc = bytes == "\x1b" || (bytes.starts_with("\x1b[27") && bytes.ends_with('u'));
+      show(esc ? "Esc (a digit, - or = within a second makes it a function key)"
+               : "nothing DURVO uses");
     }
     if (stop) {
       // Under the keys, where it stays when the test ends.

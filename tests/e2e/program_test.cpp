@@ -433,8 +433,9 @@ TEST(EndToEnd, KeyTestAdvisesTheTerminalAndListsTheFunctionKeysSeen) {
   EXPECT_TRUE(term.wait_for_text("Esc then 1-9, 0, - or = within a second", timeout));
   term.send("\x1b[17~");
   EXPECT_TRUE(term.wait_for_text("-> F6", timeout)) << term.screen().dump();
-  term.send("\x1b");
-  std::this_thread::sleep_for(milliseconds(100));  // Esc alone, past a sequence's wait
+  term.send("\x1b");  // Esc alone, past a sequence's wait
+  EXPECT_TRUE(term.wait_for_text("-> Esc (a digit, - or = within a second", timeout))
+      << term.screen().dump();
   term.send("1");
   EXPECT_TRUE(term.wait_for_text("-> F1", timeout)) << term.screen().dump();
   term.send("\x03");

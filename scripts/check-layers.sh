@@ -43,13 +43,14 @@ check() {
 check console/numbers console/numbers
 check console console
 check terminal terminal console
+check rig rig
 check calc calc console app/calc_state.h
 check coax coax calc console app/calc_state.h
 check screen screen coax calc console app/calc_state.h
 # main.cpp alone, the thin layer over the system, also sets up the real terminal.
 for file in "$root"/app/*.h "$root"/app/*.cpp; do
   case $file in
-    */main.cpp) check_file "$file" app screen coax calc console terminal ;;
+    */main.cpp) check_file "$file" app screen coax calc console terminal rig ;;
     *) check_file "$file" app screen coax calc console ;;
   esac
 done

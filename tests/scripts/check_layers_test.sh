@@ -12,7 +12,7 @@ expect() {
   what=$1 want=$2
   rm -rf "$work/tree"
   mkdir -p "$work/tree"
-  (cd "$src" && cp -R console terminal calc coax screen app "$work/tree/")
+  (cd "$src" && cp -R console terminal rig calc coax screen app "$work/tree/")
   if [ $# -ge 4 ]; then printf '%s\n' "$4" >>"$work/tree/$3"; fi
   if "$src/scripts/check-layers.sh" "$work/tree" >"$work/out" 2>&1; then got=PASS; else got=FAIL; fi
   if [ "$got" != "$want" ]; then
@@ -35,8 +35,11 @@ expect "the console includes the tty" FAIL console/console.cpp '#include "termin
 expect "a panel includes the command loop" FAIL screen/frame.h '#include "app/command_loop.h"'
 expect "the command loop includes the tty" FAIL app/command_loop.cpp '#include "terminal/renderer.h"'
 expect "the terminal includes the calculator" FAIL terminal/renderer.cpp '#include "calc/units.h"'
+expect "the rig client includes the console" FAIL rig/rig_client.cpp '#include "console/console.h"'
+expect "the command loop includes the rig client" FAIL app/command_loop.cpp '#include "rig/rig_client.h"'
 expect "a panel includes the state" PASS screen/frame.cpp '#include "app/calc_state.h"'
 expect "the coax figures include the console's numbers" PASS coax/figures.cpp '#include "console/numbers/number_format.h"'
 expect "main sets up the tty" PASS app/main.cpp '#include "terminal/renderer.h"'
+expect "main connects to the rig" PASS app/main.cpp '#include "rig/rig_client.h"'
 
 [ "$failures" = 0 ]

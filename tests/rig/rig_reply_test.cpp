@@ -1,0 +1,84 @@
+// The reply parser: every way a reply can come, whole, in pieces, wrong.
+#include "rig/rig_reply.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace durvo {
+namespace {
+
+using Kind = RigReply::Kind;
+
+TEST(RigReply, Cases) {
+  struct Case {
+    std::string bytes;
+    Kind kind;
+    double hz = 0;
+    int code = 0;
+  };
+  const Case cases[] = {
+      {"145000000\n", Kind::frequency, 145000000},
+      {"7100000\r\n", Kind::frequency, 7100000},
+      {"7100000.5\n", Kind::frequency, 7100000.5},
+      {"+14.2e6\n", Kind::frequency, 14200000},
+      {"0\n", Kind::frequency, 0},
+      {"-5\n", Kind::frequency, -5},
+      {".5\n", Kind::frequency, 0.5},
+      {"1000000000000\n", Kind::frequency, 1e12},
+      {"RPRT -5\n", Kind::error, 0, -5},
+      {"RPRT -11\r\n", Kind::error, 0, -11},
+      {"RPRT 1\n", Kind::error, 0, 1},
+      // Not whole yet.
+      {"", Kind::need_more},
+      {"1420", Kind::need_more},
+      {"7100000\r", Kind::need_more},
+      {"RPRT", Kind::need_more},
+      {std::string(max_reply_line - 1, '1'), Kind::need_more},
+      // Not a reply to get_freq.
+      {std::string(max_reply_line, '1'), Kind::garbage},  // an endless line
+      {std::string(max_reply_line, '1') + "\n", Kind::garbage},
+      {"RPRT 0\n", Kind::garbage},  // success reports no value
+      {"RPRT\n", Kind::garbage},
+      {"RPRT -\n", Kind::garbage},
+      {"RPRT -1234567\n", Kind::garbage},
+      {"RPRT -5 \n", Kind::garbage},
+      {"\n", Kind::garbage},
+      {"hello\n", Kind::garbage},
+      {"FM\n15000\n", Kind::garbage},
+      {"145000000\n145000000\n", Kind::garbage},  // two lines for one request
+      {"145000000\nx", Kind::garbage},
+      {"14 200 000\n", Kind::garbage},
+      {"1e\n", Kind::garbage},
+      {"-\n", Kind::garbage},
+      {"inf\n", Kind::garbage},
+      {"nan\n", Kind::garbage},
+      {"1e999\n", Kind::garbage},  // no double holds it
+      {"0x10\n", Kind::garbage},
+      {"71\r00\n", Kind::garbage},
+      {std::string("71\0", 3), Kind::garbage},  // a control byte fails at once
+      {"\xff", Kind::garbage},
+      {"get_freq:\n", Kind::garbage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    RigReply r = parse_rig_reply(c.bytes);
+    EXPECT_EQ(r.kind, c.kind);
+    EXPECT_EQ(r.hz, c.hz);
+    EXPECT_EQ(r.code, c.code);
+  }
+}
+
+// However a reply is cut into pieces, every piece before the last needs more and the whole
+// gives the frequency.
+TEST(RigReply, InPiecesNeedsMoreUntilTheNewline) {
+  const std::string reply = "14200000\r\n";
+  for (std::size_t cut = 0; cut < reply.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    EXPECT_EQ(parse_rig_reply(reply.substr(0, cut)).kind, Kind::need_more);
+  }
+  EXPECT_EQ(parse_rig_reply(reply).hz, 14200000);
+}
+
+}  // namespace
+}  // namespace durvo

@@ -41,14 +41,21 @@ Console::Step::~Step() {
 // Keys, traps and step boundaries
 
 void Console::step_boundary() {
-  receive_keys(terminal_.now());
+  receive_keys(terminal_.now(), false);
   if (step_depth_ == 0) run_pending_handlers();
 }
 
-void Console::receive_keys(Terminal::Clock::time_point deadline) {
+void Console::receive_keys(Terminal::Clock::time_point deadline, bool wait) {
   arrived_.clear();
+  Errand* errand = wait ? errand_ : nullptr;
+  if (errand != nullptr) {
+    ErrandWake wake = errand->wake();
+    terminal_.watch(wake.fd, wake.events);
+    deadline = std::min(deadline, wake.at);
+  }
   terminal_.read_keys(deadline, arrived_);
   take_keys(arrived_);
+  if (errand != nullptr) errand->serve(terminal_.now());
 }
 
 void Console::take_keys(std::vector<Key>& keys) {
@@ -90,6 +97,10 @@ bool Console::take_click(const Key& press) {
 // No step boundary first: it would read keys that are already the shell's.
 void Console::end_input() {
   terminal_.end_input();
+}
+
+bool Console::trap_pending() const {
+  return traps_[0].pending || traps_[1].pending;
 }
 
 void Console::run_pending_handlers() {
@@ -179,7 +190,7 @@ void Console::pause(long long counts) {
   // Every wake is the boundary of a count: the keys just received are sorted, and the
   // handlers of traps pressed meanwhile run.
   while (terminal_.now() < deadline) {
-    receive_keys(deadline);
+    receive_keys(deadline, true);
     if (step_depth_ == 0) run_pending_handlers();
   }
 }
@@ -189,6 +200,18 @@ void Console::pause(long long counts) {
 
 std::string Console::read_line(std::string_view prompt, bool question_mark,
                                std::span<const ClickTarget> clicks) {
+  return std::move(*read_accepted_line(prompt, question_mark, clicks, nullptr));
+}
+
+std::optional<std::string> Console::read_line_unless(std::string_view prompt, bool question_mark,
+                                                     const std::function<bool()>& give_up,
+                                                     std::span<const ClickTarget> clicks) {
+  return read_accepted_line(prompt, question_mark, clicks, &give_up);
+}
+
+std::optional<std::string> Console::read_accepted_line(std::string_view prompt, bool question_mark,
+                                                       std::span<const ClickTarget> clicks,
+                                                       const std::function<bool()>* give_up) {
   // From the step boundary that begins the line input on, a click may hit a target.
   struct Clickable {
     Console& console;
@@ -197,8 +220,9 @@ std::string Console::read_line(std::string_view prompt, bool question_mark,
   clicks_ = clicks;
   Step step(*this);
   for (;;) {
-    std::string typed = read_keys_to_enter(prompt, question_mark);
-    if (std::optional<std::string> text = take_line_text(typed)) return std::move(*text);
+    std::optional<std::string> typed = read_keys_to_enter(prompt, question_mark, give_up);
+    if (!typed) return std::nullopt;
+    if (std::optional<std::string> text = take_line_text(*typed)) return text;
     // Enter left the cursor on the row below the line; that row stays as it was.
     screen_.new_line();
     show_message("Redo from start", LineEnd::newline);
@@ -207,17 +231,12 @@ std::string Console::read_line(std::string_view prompt, bool question_mark,
 
 std::string Console::read_raw_line(std::string_view prompt, bool question_mark) {
   Step step(*this);
-  return read_keys_to_enter(prompt, question_mark);
+  return std::move(*read_keys_to_enter(prompt, question_mark, nullptr));
 }
 
-Key Console::next_key() {
-  while (type_ahead_.empty()) {
-    terminal_.present(screen_, true);
-    receive_keys(Terminal::Clock::time_point::max());
-  }
-  Key key = type_ahead_.front();
-  type_ahead_.pop_front();
-  return key;
+void Console::wait_for_keys() {
+  terminal_.present(screen_, true);
+  receive_keys(Terminal::Clock::time_point::max(), true);
 }
 
 void Console::refuse(const Key& key, Refusal why) {
@@ -229,12 +248,21 @@ void Console::refuse(const Key& key, Refusal why) {
 // Only printable ASCII and Tab are taken into a line; a Tab is echoed as one blank. A
 // function key's text is put back at the front of the type-ahead, so it is read exactly as
 // if typed: its carriage return ends the line and whatever follows waits for the next one.
-std::string Console::read_keys_to_enter(std::string_view prompt, bool question_mark) {
+std::optional<std::string> Console::read_keys_to_enter(std::string_view prompt, bool question_mark,
+                                                       const std::function<bool()>* give_up) {
   screen_.print_text(prompt, LineEnd::stay);
   if (question_mark) screen_.print_text("? ", LineEnd::stay);
   std::string line;
   for (;;) {
-    Key key = next_key();
+    if (type_ahead_.empty()) {
+      if (give_up != nullptr && line.empty() && !trap_pending() && (*give_up)()) {
+        return std::nullopt;
+      }
+      wait_for_keys();
+      continue;
+    }
+    Key key = type_ahead_.front();
+    type_ahead_.pop_front();
     switch (key.kind) {
       case KeyKind::character: {
         bool printable = (key.ch >= 0x20 && key.ch < 0x7F) || key.ch == U'\t';

@@ -33,6 +33,24 @@ struct ClickTarget {
 // No value when the line breaks that rule (the input then asks again).
 std::optional<std::string> take_line_text(std::string_view line);
 
+// What an errand's next wait should also wake for: `fd` ready for the poll(2) `events` (fd
+// -1: none), or the time `at`.
+struct ErrandWake {
+  int fd = -1;
+  short events = 0;
+  Terminal::Clock::time_point at = Terminal::Clock::time_point::max();
+};
+
+// Work that the console's waits do besides waiting for keys, such as a network client. It
+// must never block.
+class Errand {
+ public:
+  virtual ~Errand() = default;
+  virtual ErrandWake wake() = 0;
+  // Called after every wait of a line input or a pause, whatever ended it.
+  virtual void serve(Terminal::Clock::time_point now) = 0;
+};
+
 // Every operation is one step of the program: it begins with a step boundary, and no trap
 // handler runs inside it.
 class Console {
@@ -83,6 +101,12 @@ class Console {
   // Enter, cursor to column 1 of the next row. Returns the line exactly as typed, tabs
   // kept. Ctrl-C writes "*Break*" after the typed text and throws ProgramStop{break_status}.
   std::string read_raw_line(std::string_view prompt, bool question_mark);
+  // As read_line, with a way out for the command line: whenever it is about to wait while
+  // nothing is typed on the line, no key is held in the type-ahead and no trap is pending,
+  // it asks `give_up`, and returns nullopt when that says yes. The prompt stays on screen.
+  std::optional<std::string> read_line_unless(std::string_view prompt, bool question_mark,
+                                              const std::function<bool()>& give_up,
+                                              std::span<const ClickTarget> clicks = {});
 
   void set_soft_key(int key, std::string_view text);
   void show_soft_key_line(bool on);
@@ -106,19 +130,29 @@ class Console {
   // Sends the screen model to the terminal now, the cursor hidden.
   void flush();
 
+  // From now on the waits also serve `errand` (nullptr: none, as at the start).
+  void set_errand(Errand* errand) { errand_ = errand; }
+
   ScreenModel& screen() { return screen_; }
   const ScreenModel& screen() const { return screen_; }
 
  private:
   // Reads what the terminal has delivered (waiting until `deadline` when nothing has) and
-  // sorts it.
-  void receive_keys(Terminal::Clock::time_point deadline);
+  // sorts it. A wait (not the poll of a step boundary) also serves the errand.
+  void receive_keys(Terminal::Clock::time_point deadline, bool wait);
   void take_keys(std::vector<Key>& keys);  // sorts arrived keys into traps and type-ahead
   bool take_key(const Key& key);           // false when the type-ahead is full
   bool take_click(const Key& press);       // a mouse press, as the keys it stands for
   void run_pending_handlers();
-  std::string read_keys_to_enter(std::string_view prompt, bool question_mark);
-  Key next_key();  // from the type-ahead, waiting (cursor shown) while it is empty
+  bool trap_pending() const;
+  // The line up to Enter; nullopt only when `give_up` (may be null) said yes.
+  std::optional<std::string> read_keys_to_enter(std::string_view prompt, bool question_mark,
+                                                const std::function<bool()>* give_up);
+  // The line input of read_line and read_line_unless, one step, `clicks` live while it waits.
+  std::optional<std::string> read_accepted_line(std::string_view prompt, bool question_mark,
+                                                std::span<const ClickTarget> clicks,
+                                                const std::function<bool()>* give_up);
+  void wait_for_keys();  // shows the screen with the cursor, then waits for keys
   void refuse(const Key& key, Refusal why);  // the beep of a refused key
 
   Terminal& terminal_;
@@ -133,6 +167,7 @@ class Console {
   Trap traps_[2];
   int step_depth_ = 0;
   std::span<const ClickTarget> clicks_;  // those of the line input that waits, if any
+  Errand* errand_ = nullptr;
 };
 
 }  // namespace durvo

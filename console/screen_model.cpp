@@ -55,6 +55,26 @@ Cell ScreenModel::blank() const {
   return {U' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
 }
 
+void ScreenModel::put_text_at(int row, int col, std::string_view text, int fg, int bg) {
+  row = std::clamp(row, 1, text_rows);
+  col = std::clamp(col, 1, cols);
+  std::u32string chars = decode(text);
+  for (std::size_t i = 0; i < chars.size() && col + static_cast<int>(i) <= cols; ++i) {
+    cell(row, col + static_cast<int>(i)) = {chars[i], static_cast<std::uint8_t>(fg & 15),
+                                            static_cast<std::uint8_t>(bg & 7)};
+  }
+  ++generation_;
+}
+
+bool ScreenModel::shows_text_from(int row, int col, std::string_view text) const {
+  if (row < 1 || row > text_rows || col < 1 || col > cols) return false;
+  std::u32string chars = decode(text);
+  for (std::size_t i = 0; i < chars.size() && col + static_cast<int>(i) <= cols; ++i) {
+    if (at(row, col + static_cast<int>(i)).ch != chars[i]) return false;
+  }
+  return true;
+}
+
 void ScreenModel::clear_screen() {
   std::fill(cells_.begin(), cells_.begin() + text_rows * cols, blank());
   draw_soft_key_line();

@@ -60,6 +60,12 @@ class ScreenModel {
   // Blanks the cell before the cursor and moves the cursor there, back across a wrapped
   // row if need be: the Backspace of a line input. Does nothing at row 1, column 1.
   void erase_back();
+  // Writes `text` into row `row` (1..24) from column `col`, cut at column 80, in `fg` on
+  // `bg`, leaving the cursor, the current colours and the wrap state as they were: for a
+  // field kept up to date on its own while the program works elsewhere on the screen.
+  void put_text_at(int row, int col, std::string_view text, int fg, int bg);
+  // Whether row `row` from column `col` on shows `text` (a text put_text_at would write).
+  bool shows_text_from(int row, int col, std::string_view text) const;
   void set_soft_key(int key, std::string_view text);  // key 1..12; cut to 15 characters
   const std::string& soft_key(int key) const;
   void show_soft_key_line(bool on);

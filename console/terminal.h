@@ -45,14 +45,23 @@ class Terminal {
   virtual void present(const ScreenModel& screen, bool cursor_visible) = 0;
 
   // Appends the keys that have arrived to `out`. When none has, waits for one until
-  // `deadline` (Clock::time_point::max() waits for ever); a deadline not in the future
-  // only polls. May end the run (throws ProgramStop) when the terminal has gone away.
+  // `deadline` (Clock::time_point::max() waits for ever), or until the watched descriptor
+  // is ready; a deadline not in the future only polls. May end the run (throws
+  // ProgramStop) when the terminal has gone away.
   virtual void read_keys(Clock::time_point deadline, std::vector<Key>& out) = 0;
 
   // The program has begun to end: no key is read from now on, so keys typed meanwhile are
   // left for whatever reads the keyboard next (the shell), and the keyboard is given back
   // its plain encoding at once. read_keys then only waits.
   virtual void end_input() {}
+
+  // A descriptor besides the keyboard that read_keys also wakes for: from now on it
+  // returns, keys or none, once `fd` is ready for the poll(2) `events`. fd -1 watches
+  // nothing, as at the start. A terminal that cannot watch one ignores it.
+  virtual void watch(int fd, short events) {
+    (void)fd;
+    (void)events;
+  }
 
   // Rings the terminal's bell.
   virtual void bell() = 0;

@@ -294,9 +294,12 @@ void TtyTerminal::use_kitty_protocol() {
 // Reads what has arrived on the input, waiting for it until `until` when `wait`. Returns
 // false when the wait ran out with nothing read. Ends the run when the terminal is gone.
 bool TtyTerminal::read_available(std::vector<Key>& out, bool wait, Clock::time_point until) {
-  // Once the input has ended only the signals' wake-up is waited for (a negative
-  // descriptor is passed over).
-  pollfd fds[2] = {{input_ended_ ? -1 : in_fd_, POLLIN, 0}, {tty_signals::wake_fd(), POLLIN, 0}};
+  // Once the input has ended only the signals' wake-up and the watched descriptor are
+  // waited for (a negative descriptor is passed over).
+  pollfd fds[3] = {
+      {input_ended_ ? -1 : in_fd_, POLLIN, 0}, {tty_signals::wake_fd(), POLLIN, 0}, {-1, 0, 0}};
+  nfds_t count = 2;
+  if (watched_.fd >= 0) fds[count++] = {watched_.fd, watched_.events, 0};
   timespec timeout{};
   timespec* timeout_ptr = &timeout;
   if (wait) {
@@ -306,11 +309,12 @@ bool TtyTerminal::read_available(std::vector<Key>& out, bool wait, Clock::time_p
       timeout = to_timespec(until - now());
     }
   }
-  int ready = ::ppoll(fds, 2, timeout_ptr, nullptr);
+  int ready = ::ppoll(fds, count, timeout_ptr, nullptr);
   if (ready < 0) {
     if (errno == EINTR || errno == EAGAIN) return true;  // a signal: its flag is looked at
     terminal_gone();
   }
+  if (fds[2].revents != 0) watched_.ready = true;
   if (fds[1].revents & POLLIN) tty_signals::drain_wake();
   if (fds[0].revents & POLLIN) {
     char buffer[4096];
@@ -428,8 +432,13 @@ void TtyTerminal::read_keys(Clock::time_point deadline, std::vector<Key>& out) {
     decoder_.expire(now(), out);
     if (decoder_.replies().kitty_before_attributes && !kitty_ && !input_ended_)
       use_kitty_protocol();
-    if (out.size() > had || now() >= deadline) return;
+    if (out.size() > had || now() >= deadline || watched_.ready) break;
   }
+  watched_.ready = false;
+}
+
+void TtyTerminal::watch(int fd, short events) {
+  watched_ = {fd, events, false};
 }
 
 void TtyTerminal::end_input() {

@@ -96,6 +96,7 @@ class TtyTerminal : public Terminal {
   // modes, mouse reporting) and stops reading the input: what is typed from now on stays
   // for the shell.
   void end_input() override;
+  void watch(int fd, short events) override;
   void bell() override;
   void play(const Tune& tune) override;
 
@@ -139,6 +140,11 @@ class TtyTerminal : public Terminal {
   const ScreenModel* shown_model_ = nullptr;  // the model of the last frame sent, and
   unsigned long long shown_generation_ = 0;   // its generation then
   std::function<void(std::string_view)> byte_listener_;
+  struct Watched {  // the descriptor read_keys also wakes for (watch)
+    int fd = -1;
+    short events = 0;
+    bool ready = false;  // the last poll found it ready
+  } watched_;
 };
 
 }  // namespace durvo

@@ -184,6 +184,33 @@ TEST(TtyTerminal, LateKittyAnswerIsStillTaken) {
   EXPECT_EQ(drain(pty.master), restore_sequence(terminal_changes(true)));
 }
 
+// A wait for keys also ends for the watched descriptor (a rig connection's socket), and
+// only while it is ready: then it waits for keys again.
+TEST(TtyTerminal, AWaitAlsoEndsForTheWatchedDescriptor) {
+  Pty pty;
+  TtyTerminal terminal(pty.slave, pty.slave, xterm, milliseconds(0));
+  drain(pty.master);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  terminal.watch(fds[0], POLLIN);
+  ASSERT_EQ(::write(fds[1], "x", 1), 1);
+  std::vector<Key> keys;
+  terminal.read_keys(Terminal::Clock::time_point::max(), keys);  // would hang if not woken
+  EXPECT_TRUE(keys.empty());
+  char byte;
+  ASSERT_EQ(::read(fds[0], &byte, 1), 1);
+  // Nothing ready now: the wait runs to its deadline, and a key still ends it.
+  auto start = terminal.now();
+  terminal.read_keys(start + milliseconds(50), keys);
+  EXPECT_GE(terminal.now() - start, milliseconds(50));
+  send(pty.master, "a");
+  terminal.read_keys(Terminal::Clock::time_point::max(), keys);
+  EXPECT_EQ(keys, std::vector<Key>{Key::character('a')});
+  terminal.watch(-1, 0);
+  ::close(fds[0]);
+  ::close(fds[1]);
+}
+
 TEST(TtyTerminal, FramesAndTheBellReachTheTerminal) {
   Pty pty;
   send(pty.master, plain_answer);

@@ -3,9 +3,12 @@
 // lives in its own layer; this file only decides when each one runs.
 #include "app/command_loop.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "app/rig_follow.h"
 #include "calc/command_words.h"
 #include "calc/entry.h"
 #include "calc/units.h"
@@ -115,27 +118,53 @@ void start_up(CalcState& state, CoaxCatalogue& catalogue, Console& console, std:
 }
 
 int run_command_loop(CalcState& state, const CoaxCatalogue& catalogue, Console& console,
-                     CommandReadObserver* observer) {
+                     CommandReadObserver* observer, RigFollower* rig) {
   for (;;) {
-    draw_main_frame(state, console);
+    if (rig == nullptr) {
+      draw_main_frame(state, console);
+    } else {
+      draw_main_frame(state, console, rig->status());
+    }
     console.step_boundary();
     apply_trap_phrase(state);
     draw_freq_wave_panel(state, console);
     draw_coax_panel(state, catalogue, console);
     if (observer != nullptr) observer->command_read_begins(state);
-    read_command(state, console);
+    if (rig == nullptr) {
+      read_command(state, console);
+    } else {
+      if (!read_command_or_reading(state, console, *rig)) continue;
+      if (state.selection == quit_word) rig->stop();
+    }
     if (observer != nullptr) observer->command_read_ends(state);
     if (dispatch_command(state, catalogue, console) == Flow::quit) return 0;
   }
 }
 
-void read_command(CalcState& state, Console& console) {
-  console.locate(command_row, command_col);
-  state.keyboard_selection = console.read_line("", true, hint_clicks);
-  // A trap key pressed during the line runs its handler here, so its phrase replaces the
-  // line before anything looks at it.
+namespace {
+
+// A trap key pressed during the line runs its handler here, so its phrase replaces the line
+// before anything looks at it.
+void take_command(CalcState& state, Console& console, std::string line) {
+  state.keyboard_selection = std::move(line);
   console.step_boundary();
   state.selection = state.keyboard_selection;
+}
+
+}  // namespace
+
+void read_command(CalcState& state, Console& console) {
+  console.locate(command_row, command_col);
+  take_command(state, console, console.read_line("", true, hint_clicks));
+}
+
+bool read_command_or_reading(CalcState& state, Console& console, RigFollower& rig) {
+  console.locate(command_row, command_col);
+  std::optional<std::string> line = console.read_line_unless(
+      "", true, [&] { return rig.enter_new_reading(state); }, hint_clicks);
+  if (!line) return false;
+  take_command(state, console, std::move(*line));
+  return true;
 }
 
 Flow dispatch_command(CalcState& state, const CoaxCatalogue& catalogue, Console& console) {

@@ -10,6 +10,8 @@
 
 namespace durvo {
 
+class RigFollower;
+
 // What the dispatch leaves for the loop.
 enum class Flow { next_pass, quit };
 
@@ -36,11 +38,17 @@ class CommandReadObserver {
   ~CommandReadObserver() = default;
 };
 
-// Runs passes until "Quit" has run the exit sequence; returns the exit status (0).
+// Runs passes until "Quit" has run the exit sequence; returns the exit status (0). With
+// `rig`, the frame shows its status, and a new reading of the radio is entered while the
+// command line waits with nothing typed on it; "Quit" stops it before the closing screens.
 int run_command_loop(CalcState& state, const CoaxCatalogue& catalogue, Console& console,
-                     CommandReadObserver* observer = nullptr);
+                     CommandReadObserver* observer = nullptr, RigFollower* rig = nullptr);
 
 void read_command(CalcState& state, Console& console);
+// The same, unless `rig` enters a reading of the radio while the command line waits with
+// nothing typed and no trap pending: then it returns false, the line and selection as they
+// were, and the pass ends (the reading's entry ends at the next pass, as a command does).
+bool read_command_or_reading(CalcState& state, Console& console, RigFollower& rig);
 Flow dispatch_command(CalcState& state, const CoaxCatalogue& catalogue, Console& console);
 
 void decrease_coax_trap(CalcState& state);

@@ -153,8 +153,8 @@ void RigClient::finish_connect(Clock::time_point now) {
 }
 
 void RigClient::send_request(Clock::time_point now) {
-  ssize_t n = ::send(fd_, frequency_request.data(), frequency_request.size(),
-                     MSG_NOSIGNAL | MSG_DONTWAIT);
+  ssize_t n =
+      ::send(fd_, frequency_request.data(), frequency_request.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
   if (n == static_cast<ssize_t>(frequency_request.size())) {
     phase_ = Phase::awaiting_reply;
     received_.clear();

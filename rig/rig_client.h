@@ -38,7 +38,7 @@ inline constexpr std::size_t rig_status_width = 27;
 std::string rig_status_text(const RigStatus& status);
 
 struct RigTiming {
-  std::chrono::milliseconds interval{500};         // from one request to the next
+  std::chrono::milliseconds interval{500};          // from one request to the next
   std::chrono::milliseconds request_timeout{1000};  // for a reply, and for a connection
   std::chrono::milliseconds first_retry{250};       // after the first failure
   std::chrono::milliseconds longest_retry{2000};    // the back-off doubles up to this

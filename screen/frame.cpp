@@ -2,7 +2,10 @@
 // a freshly cleared screen. The panels and the command line fill in the rest.
 #include "screen/frame.h"
 
+#include <string>
 #include <string_view>
+
+#include "console/colours.h"
 
 namespace durvo {
 
@@ -40,11 +43,19 @@ constexpr int selection_col = 53;
 
 }  // namespace
 
-void draw_main_frame(const CalcState& state, Console& console) {
+void draw_status(Console& console, std::string_view status) {
+  std::string cells(status.substr(0, status_width));
+  cells.resize(status_width, ' ');
+  console.screen().put_text_at(status_row, status_col, cells, colour::light_grey, colour::black);
+}
+
+void draw_main_frame(const CalcState& state, Console& console, std::string_view status) {
   console.clear_screen();
   int fg = -1;
   int bg = -1;
   for (const FrameText& t : frame_texts) {
+    // Right after the banner, before anything can scroll it away.
+    if (&t == &frame_texts[1] && !status.empty()) draw_status(console, status);
     if (t.fg != fg || t.bg != bg) {
       console.set_colour(t.fg, t.bg, 0);
       fg = t.fg;

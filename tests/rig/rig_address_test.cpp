@@ -70,7 +70,8 @@ TEST(RigAddress, NumbersNeedNoNameServiceAndNamesAreLookedUp) {
 
   // A name under the reserved .invalid domain never resolves (RFC 6761); where no name
   // service answers, the time limit ends the lookup.
-  RigLookup none = resolve_rig_address({"no-such-rig.invalid", 4532}, std::chrono::milliseconds(2000));
+  RigLookup none =
+      resolve_rig_address({"no-such-rig.invalid", 4532}, std::chrono::milliseconds(2000));
   EXPECT_TRUE(none.addresses.empty());
   EXPECT_FALSE(none.error.empty());
 }

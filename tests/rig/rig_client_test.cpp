@@ -14,10 +14,10 @@
 namespace durvo {
 namespace {
 
+using std::chrono::milliseconds;
 using testing::FakeRigctld;
 using testing::RigConnection;
 using testing::RigDaemon;
-using std::chrono::milliseconds;
 using State = RigStatus::State;
 using Clock = RigClient::Clock;
 

@@ -1,0 +1,90 @@
+// The radio's frequency through the calculator's own commands, and the status cells. The
+// status is redrawn on its own only where its cells still show it: a frame that scrolled
+// has moved it, and the next frame draws it again.
+#include "app/rig_follow.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "app/command_loop.h"
+#include "calc/entry.h"
+#include "screen/frame.h"
+
+namespace durvo {
+
+bool enter_radio_frequency(CalcState& state, Console& console, double hz) {
+  const float typed = static_cast<float>(hz);  // as the prompt reads it: the nearest single
+  if (!(hz > 0) || !std::isfinite(typed) || typed <= 0) return false;
+  CalcState next = state;
+  // "Hz" takes the dispatch's own road, which draws nothing for a unit word and looks at no
+  // catalogue row.
+  static const CoaxCatalogue no_rows{};
+  next.keyboard_selection = next.selection = "Hz";
+  dispatch_command(next, no_rows, console);
+  // "Freq", then what its prompt does with the number read.
+  next.keyboard_selection = next.selection = "Freq";
+  next.rescale_wavelength = true;
+  if (!take_frequency(next, typed)) return false;
+  state = std::move(next);
+  return true;
+}
+
+RigFollower::RigFollower(RigLink& link, Console& console)
+    : link_(link), console_(console), status_(link.status()) {
+  console_.set_errand(this);
+}
+
+RigFollower::~RigFollower() {
+  console_.set_errand(nullptr);
+}
+
+std::string RigFollower::status_text() const {
+  std::string text = link_.status();
+  std::optional<double> hz = link_.frequency();
+  bool unusable = hz && (refused_ == hz || !(*hz > 0));
+  if (!unusable) return text;
+  text += ", not used";
+  return text.size() <= static_cast<std::size_t>(status_width) ? text : "rig: frequency not used";
+}
+
+bool RigFollower::enter_new_reading(CalcState& state) {
+  std::optional<double> hz = link_.frequency();
+  if (stopped_ || !hz || entered_ == hz || refused_ == hz) return false;
+  if (!enter_radio_frequency(state, console_, *hz)) {
+    refused_ = hz;
+    update_status();
+    return false;
+  }
+  entered_ = hz;
+  return true;
+}
+
+void RigFollower::stop() {
+  if (stopped_) return;
+  stopped_ = true;
+  link_.close();
+  console_.set_errand(nullptr);
+}
+
+ErrandWake RigFollower::wake() {
+  return link_.wake();
+}
+
+void RigFollower::serve(Terminal::Clock::time_point now) {
+  if (stopped_) return;
+  link_.serve(now);
+  update_status();
+}
+
+void RigFollower::update_status() {
+  std::string text = status_text();
+  if (text == status_) return;
+  // Only where the cells still show the last status: see the file's opening comment.
+  std::string shown = status_.substr(0, status_width);
+  shown.resize(status_width, ' ');
+  bool in_place = console_.screen().shows_text_from(status_row, status_col, shown);
+  status_ = std::move(text);
+  if (in_place) draw_status(console_, status_);
+}
+
+}  // namespace durvo

@@ -1,0 +1,70 @@
+// Following the radio: the port through which the calculator sees the rig connection, the
+// rule for when the radio's frequency is entered and how, and the status kept in row 1.
+// The connection itself (rig/) is wired to the port by main.cpp.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/calc_state.h"
+#include "console/console.h"
+
+namespace durvo {
+
+// The rig connection as the calculator sees it. It never blocks: the console's waits wake
+// for what wake() names and then call serve().
+class RigLink {
+ public:
+  virtual ~RigLink() = default;
+  virtual ErrandWake wake() = 0;
+  virtual void serve(Terminal::Clock::time_point now) = 0;
+  // The radio's frequency in hertz while the last request was answered with one.
+  virtual std::optional<double> frequency() const = 0;
+  // What the status cells show: at most 27 characters.
+  virtual std::string status() const = 0;
+  // Ends the connection for good.
+  virtual void close() = 0;
+};
+
+// Enters `hz` exactly as the command lines "Hz", "Freq" and then the number typed at the
+// prompt would, without the prompt and its beep; it draws nothing. Returns false, changing nothing, for a
+// frequency of 0 Hz or less or one the prompt would refuse.
+bool enter_radio_frequency(CalcState& state, Console& console, double hz);
+
+// Serves the link in the console's waits, keeps the status cells up to date and says when
+// a reading is to be entered. A reading is entered when it differs from the last one
+// entered; one that cannot be entered only changes the status.
+class RigFollower : public Errand {
+ public:
+  // Serves `link` from the waits of `console` from now on.
+  RigFollower(RigLink& link, Console& console);
+  ~RigFollower() override;
+  RigFollower(const RigFollower&) = delete;
+  RigFollower& operator=(const RigFollower&) = delete;
+
+  // The status cells' text now.
+  const std::string& status() const { return status_; }
+  // For the command line's give_up (Console::read_line_unless): enters the latest reading
+  // when it differs from the last one entered and returns true; a reading that cannot be
+  // entered is remembered, shown in the status, and gives false.
+  bool enter_new_reading(CalcState& state);
+  // Closes the link and stops serving it and drawing the status (before the closing
+  // screens).
+  void stop();
+
+  ErrandWake wake() override;
+  void serve(Terminal::Clock::time_point now) override;
+
+ private:
+  std::string status_text() const;
+  void update_status();  // redraws the status cells when their text has changed
+
+  RigLink& link_;
+  Console& console_;
+  bool stopped_ = false;
+  std::optional<double> entered_;  // the last reading entered
+  std::optional<double> refused_;  // the last reading that could not be
+  std::string status_;
+};
+
+}  // namespace durvo

@@ -1,7 +1,8 @@
 // Entry point: reads the command line and the system, sets up the terminal and hands over
 // to the program; restores the terminal on every way out and turns the way out into the
-// exit status. Also the key diagnostic, which shows what DURVO makes of each key. The modes
-// for scripts, which need no terminal, are app/script_modes.h's.
+// exit status. Also the key diagnostic, which shows what DURVO makes of each key, and the
+// wiring of the rig connection (--rig) to the calculator. The modes for scripts, which need
+// no terminal, are app/script_modes.h's.
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,9 +22,12 @@
 #include "app/command_loop.h"
 #include "app/lines_file.h"
 #include "app/options.h"
+#include "app/rig_follow.h"
 #include "app/script_modes.h"
 #include "coax/catalogue.h"
 #include "console/console.h"
+#include "rig/rig_address.h"
+#include "rig/rig_client.h"
 #include "terminal/terminal_advice.h"
 #include "terminal/tty_terminal.h"
 #include "terminal/write_all.h"
@@ -37,6 +41,9 @@ namespace {
 
 constexpr int no_terminal_status = 2;
 constexpr int bad_lines_file_status = 2;
+
+// How long the one lookup of a --rig name may take, before the terminal is set up.
+constexpr std::chrono::milliseconds rig_lookup_time{3000};
 
 void put(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
@@ -86,13 +93,71 @@ int on_terminal(const std::function<int(TtyTerminal&)>& body, std::chrono::milli
   }
 }
 
-int run_calculator(TtyTerminal& terminal, std::vector<CoaxEntry>& user_rows) {
+// The rig client (rig/) as the calculator's RigLink.
+class RigClientLink : public RigLink {
+ public:
+  explicit RigClientLink(RigClient& client) : client_(client) {}
+  ErrandWake wake() override {
+    RigClient::Wait w = client_.wait();
+    return {w.fd, w.events, w.at};
+  }
+  void serve(Terminal::Clock::time_point now) override { client_.service(now); }
+  std::optional<double> frequency() const override {
+    if (client_.status().state != RigStatus::State::connected) return std::nullopt;
+    return client_.status().hz;
+  }
+  std::string status() const override { return rig_status_text(client_.status()); }
+  void close() override { client_.close(); }
+
+ private:
+  RigClient& client_;
+};
+
+int run_calculator(TtyTerminal& terminal, std::vector<CoaxEntry>& user_rows, RigClient* rig) {
   Console console(terminal);
   CalcState state;
   CoaxCatalogue catalogue;
   catalogue.user_rows = std::move(user_rows);
   start_up(state, catalogue, console);
-  return run_command_loop(state, catalogue, console);
+  if (rig == nullptr) return run_command_loop(state, catalogue, console);
+  RigClientLink link(*rig);
+  RigFollower follower(link, console);
+  return run_command_loop(state, catalogue, console, nullptr, &follower);
+}
+
+// The addresses of --rig, looked up once; nullopt after saying on stderr why there are none.
+std::optional<std::vector<SocketAddress>> rig_addresses(const std::string& text) {
+  const std::optional<RigAddress> address = parse_rig_address(text);
+  if (!address) {
+    put(stderr, "durvo: --rig '" + text + "': not an address of the form [HOST][:PORT]\n");
+    return std::nullopt;
+  }
+  RigLookup lookup = resolve_rig_address(*address, rig_lookup_time);
+  if (lookup.addresses.empty()) {
+    put(stderr, "durvo: --rig " + rig_address_text(*address) + ": " + lookup.error + "\n");
+    return std::nullopt;
+  }
+  return std::move(lookup.addresses);
+}
+
+// The calculator, following the radio with --rig.
+int calculator_mode(const Options& options, std::vector<CoaxEntry>& user_rows, Mouse mouse) {
+  // The calculator draws its first frame at once; the answer is taken when it comes.
+  constexpr std::chrono::milliseconds no_wait{0};
+  constexpr TtyTerminal::Screen screen = TtyTerminal::Screen::alternate;
+  if (!options.rig) {
+    return on_terminal([&](TtyTerminal& t) { return run_calculator(t, user_rows, nullptr); },
+                       no_wait, screen, mouse);
+  }
+  // The one lookup, before the terminal is taken, so that a bad name is said plainly.
+  std::optional<std::vector<SocketAddress>> addresses = rig_addresses(*options.rig);
+  if (!addresses) return usage_status;
+  RigTiming timing;
+  if (options.rig_interval_ms)
+    timing.interval = std::chrono::milliseconds(*options.rig_interval_ms);
+  RigClient client(std::move(*addresses), timing);
+  return on_terminal([&](TtyTerminal& t) { return run_calculator(t, user_rows, &client); }, no_wait,
+                     screen, mouse);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -303,11 +368,8 @@ int main(int argc, char** argv) {
     }
   }
   switch (options.mode) {
-    case Mode::calculator: {
-      // The calculator draws its first frame at once; the answer is taken when it comes.
-      return on_terminal([&](TtyTerminal& t) { return run_calculator(t, lines.rows); },
-                         std::chrono::milliseconds(0), TtyTerminal::Screen::alternate, mouse);
-    }
+    case Mode::calculator:
+      return calculator_mode(options, lines.rows, mouse);
     case Mode::keys:
       // The key test waits, so that its first line can say what the terminal answered,
       // and writes on the normal screen, where its lines stay to be read and copied.

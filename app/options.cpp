@@ -16,15 +16,22 @@ constexpr unsigned bit(Mode mode) {
 
 struct OptionSpec {
   std::string_view name;
-  std::string_view value;  // the value's placeholder; empty: the option takes no value
-  Mode selects;            // the mode the option selects (when goes_with is 0)
-  unsigned goes_with;      // 0: selects a mode; otherwise the modes (bits) it may go with
+  // The value's placeholder; empty: the option takes no value; in brackets: the value may
+  // be left out.
+  std::string_view value;
+  Mode selects;        // the mode the option selects (when goes_with is 0)
+  unsigned goes_with;  // 0: selects a mode; otherwise the modes (bits) it may go with
   std::string_view help;
   void (*take)(Options&, std::string_view option, std::string_view value);
+  std::string_view needs;  // another option without which it means nothing; empty: none
 };
 
 std::string quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
+}
+
+bool value_optional(const OptionSpec& spec) {
+  return spec.value.starts_with('[');
 }
 
 void take_nothing(Options&, std::string_view, std::string_view) {}
@@ -41,17 +48,35 @@ void take_line(Options& o, std::string_view, std::string_view value) {
   o.line = std::string(value);
 }
 
-void take_eighths(Options& o, std::string_view option, std::string_view value) {
+// `value` as a whole number from `low` to `high`, digits only; otherwise a UsageError that
+// names the option and says what it takes (`what`: "eighths", "milliseconds").
+int whole_number(std::string_view option, std::string_view value, int low, int high,
+                 std::string_view what) {
   int n = -1;
   auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
   const bool digits_only = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
     return c >= '0' && c <= '9';
   });
-  if (!digits_only || ec != std::errc{} || end != value.data() + value.size() || n > max_eighths) {
+  if (!digits_only || ec != std::errc{} || end != value.data() + value.size() || n < low ||
+      n > high) {
     throw UsageError{"durvo: " + std::string(option) + " '" + std::string(value) +
-                     "': not a whole number of eighths from 0 to " + std::to_string(max_eighths)};
+                     "': not a whole number of " + std::string(what) + " from " +
+                     std::to_string(low) + " to " + std::to_string(high)};
   }
-  o.eighths = n;
+  return n;
+}
+
+void take_eighths(Options& o, std::string_view option, std::string_view value) {
+  o.eighths = whole_number(option, value, 0, max_eighths, "eighths");
+}
+
+void take_rig(Options& o, std::string_view, std::string_view value) {
+  o.rig = std::string(value);
+}
+
+void take_rig_interval(Options& o, std::string_view option, std::string_view value) {
+  o.rig_interval_ms = whole_number(option, value, shortest_rig_interval_ms, longest_rig_interval_ms,
+                                   "milliseconds");
 }
 
 void take_json(Options& o, std::string_view, std::string_view) {
@@ -75,35 +100,47 @@ constexpr unsigned answer = bit(Mode::answer);
 // The modes that show lines, the user's own among them.
 constexpr unsigned with_lines =
     bit(Mode::calculator) | bit(Mode::batch) | answer | bit(Mode::lines);
+constexpr unsigned calculator = bit(Mode::calculator);
 
 // In the order --help lists them.
 constexpr OptionSpec option_table[] = {
     {"--keys", "", Mode::keys, 0, "show what DURVO makes of each key pressed, until Ctrl-C",
-     take_nothing},
+     take_nothing, ""},
     {"--mouse", "", Mode::calculator, bit(Mode::calculator) | bit(Mode::keys),
      "a click on a soft-key label acts as that key; at the command line, a click on a "
      "keypad hint as that key and Enter",
-     take_mouse},
+     take_mouse, ""},
     {"--batch", "", Mode::batch, 0,
-     "read command lines on standard input; write a JSON object per command read", take_nothing},
+     "read command lines on standard input; write a JSON object per command read", take_nothing,
+     ""},
     {"--frequency", "VALUE+UNIT", Mode::answer, 0,
-     "answer for a frequency, its unit at the end: Hz, kHz, MHz, GHz", take_frequency},
+     "answer for a frequency, its unit at the end: Hz, kHz, MHz, GHz", take_frequency, ""},
     {"--wavelength", "VALUE+UNIT", Mode::answer, 0,
-     "answer for a wavelength, its unit at the end: m, mm", take_wavelength},
+     "answer for a wavelength, its unit at the end: m, mm", take_wavelength, ""},
     {"--line", "ROW|NAME", Mode::answer, answer,
-     "the line: a row number (0 to 66, then your own lines) or a name, such as RG-213", take_line},
+     "the line: a row number (0 to 66, then your own lines) or a name, such as RG-213", take_line,
+     ""},
     {"--eighths", "N", Mode::answer, answer,
-     "the piece of line in eighths of a wavelength (default 0)", take_eighths},
-    {"--lines", "", Mode::lines, 0, "the catalogue of lines as a tab-separated table",
-     take_nothing},
+     "the piece of line in eighths of a wavelength (default 0)", take_eighths, ""},
+    {"--lines", "", Mode::lines, 0, "the catalogue of lines as a tab-separated table", take_nothing,
+     ""},
     {"--json", "", Mode::answer, answer | bit(Mode::lines), "the answer or the catalogue as JSON",
-     take_json},
+     take_json, ""},
     {"--lines-file", "PATH", Mode::calculator, with_lines,
-     "your own lines from PATH, not from ~/.config/durvo/lines.tsv", take_lines_file},
+     "your own lines from PATH, not from ~/.config/durvo/lines.tsv", take_lines_file, ""},
     {"--no-lines-file", "", Mode::calculator, with_lines, "only the built-in lines, no file",
-     take_no_lines_file},
-    {"--help", "", Mode::help, 0, "this text", take_nothing},
-    {"--version", "", Mode::version, 0, "the version", take_nothing},
+     take_no_lines_file, ""},
+    {"--rig", "[HOST][:PORT]", Mode::calculator, calculator,
+     "follow the radio through hamlib's rigctld at HOST:PORT (by default 127.0.0.1:4532; an "
+     "IPv6 address as [ADDR]:PORT): each time its frequency changes it is entered as if typed "
+     "(Hz, Freq and the number) while the command line waits empty. Only reads the "
+     "frequency; never sets the radio.",
+     take_rig, ""},
+    {"--rig-interval", "MS", Mode::calculator, calculator,
+     "ask rigctld every MS milliseconds (100 to 60000; by default 500)", take_rig_interval,
+     "--rig"},
+    {"--help", "", Mode::help, 0, "this text", take_nothing, ""},
+    {"--version", "", Mode::version, 0, "the version", take_nothing, ""},
 };
 
 // The usage lines, one per mode, in this order.
@@ -178,6 +215,8 @@ Options parse_options(const std::vector<std::string_view>& args) {
       }
     } else if (equals != std::string_view::npos) {
       value = arg.substr(equals + 1);
+    } else if (value_optional(*spec)) {
+      if (i + 1 < args.size() && !args[i + 1].starts_with('-')) value = args[++i];
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
@@ -202,6 +241,11 @@ Options parse_options(const std::vector<std::string_view>& args) {
     if (spec->goes_with != 0 && (spec->goes_with & bit(options.mode)) == 0) {
       throw UsageError{"durvo: " + quoted(spec->name) + " goes with " +
                        selecting_options(spec->goes_with)};
+    }
+    if (!spec->needs.empty() && std::none_of(given.begin(), given.end(), [&](const OptionSpec* o) {
+          return o->name == spec->needs;
+        })) {
+      throw UsageError{"durvo: " + quoted(spec->name) + " goes with " + std::string(spec->needs)};
     }
   }
   return options;
@@ -270,6 +314,23 @@ std::string help_text() {
     out += line + std::string(help) + "\n";
   }
   out +=
+      "\n"
+      "With --rig, row 1 shows after the banner:\n"
+      "  rig: 14200000 Hz      the radio's frequency, as rigctld gave it\n"
+      "  rig: connecting       the first connection to HOST:PORT is under way\n"
+      "  rig: no rigctld       nothing accepted a connection at HOST:PORT (refused,\n"
+      "                        unreachable, or no answer within a second)\n"
+      "  rig: not answering    rigctld at HOST:PORT took the connection but left a\n"
+      "                        request unanswered for a second\n"
+      "  rig: error -N         rigctld answered RPRT -N: hamlib's error N, such as -5\n"
+      "                        (the radio did not answer rigctld in time)\n"
+      "  rig: bad reply        what answered at HOST:PORT is not a frequency from\n"
+      "                        rigctld\n"
+      "  rig: connection lost  rigctld at HOST:PORT closed the connection\n"
+      "  ..., not used         a frequency of 0 Hz or less, or one the calculator\n"
+      "                        refuses: it is shown, not entered\n"
+      "After each fault DURVO connects again, waiting at most 2 seconds between tries.\n"
+      "A HOST that cannot be looked up within 3 seconds ends DURVO at once (status 2).\n"
       "\n"
       "Keys: F1 frequency, F2 wavelength, F3 reset, F4-F7 Hz kHz MHz GHz, F8 metres,\n"
       "F9 millimetres, F10 quit, F11/F12 previous/next cable; keypad 4 and 6 shorten\n"

@@ -31,7 +31,9 @@ struct Options {
   std::optional<std::string> wavelength;
   std::optional<std::string> line;  // a row number or a name; not given: row 0
   int eighths = 0;
-  LinesFileChoice lines_file;  // --lines-file or --no-lines-file; the default file if neither
+  LinesFileChoice lines_file;      // --lines-file or --no-lines-file; the default file if neither
+  std::optional<std::string> rig;  // --rig: "[HOST][:PORT]" as given, "" for the default
+  std::optional<int> rig_interval_ms;
 };
 
 // A bad command line: `message` is the one line to show ("durvo: ...", no line end).
@@ -42,8 +44,13 @@ struct UsageError {
 // The largest --eighths: each eighth is one pass of the calculator.
 inline constexpr int max_eighths = 100000;
 
+// The range of --rig-interval, in milliseconds.
+inline constexpr int shortest_rig_interval_ms = 100;
+inline constexpr int longest_rig_interval_ms = 60000;
+
 // `args` without the program name. Throws UsageError. "--" ends the options; a value is
-// given as the next argument or after "=".
+// given as the next argument or after "="; a value that may be left out (--rig's) is taken
+// from the next argument only when that does not begin with "-".
 Options parse_options(const std::vector<std::string_view>& args);
 
 // Whether `mode` shows the catalogue, and so reads the user's lines file.

@@ -69,6 +69,26 @@ TEST(Options, ModesAndValues) {
     EXPECT_TRUE(reads_lines_file(parse(args).mode)) << args[0];
   }
   for (Mode mode : {Mode::keys, Mode::help, Mode::version}) EXPECT_FALSE(reads_lines_file(mode));
+
+  // --rig's address may be left out: the next argument is it only when it is no option.
+  struct RigCase {
+    std::vector<std::string_view> args;
+    const char* rig;
+  } rig_cases[] = {
+      {{"--rig"}, ""},
+      {{"--rig", "shack:4533"}, "shack:4533"},
+      {{"--rig=[::1]:4533"}, "[::1]:4533"},
+      {{"--rig="}, ""},
+      {{"--rig", "--rig-interval", "250"}, ""},
+  };
+  for (const RigCase& c : rig_cases) {
+    SCOPED_TRACE(c.rig);
+    const Options rig = parse(c.args);
+    EXPECT_EQ(rig.mode, Mode::calculator);
+    EXPECT_EQ(rig.rig, c.rig);
+  }
+  EXPECT_EQ(parse({"--rig-interval=100", "--rig"}).rig_interval_ms, 100);
+  EXPECT_FALSE(parse({"--rig"}).rig_interval_ms);
 }
 
 TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
@@ -112,6 +132,15 @@ TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
       {{"--lines-file", "a", "--help"},
        "durvo: '--lines-file' goes with the calculator (no option), --batch, --frequency, "
        "--wavelength or --lines"},
+      {{"--rig-interval", "500"}, "durvo: '--rig-interval' goes with --rig"},
+      {{"--rig", "--rig-interval", "99"},
+       "durvo: --rig-interval '99': not a whole number of milliseconds from 100 to 60000"},
+      {{"--rig", "--rig-interval=60001"},
+       "durvo: --rig-interval '60001': not a whole number of milliseconds from 100 to 60000"},
+      {{"--rig", "--rig-interval"}, "durvo: option '--rig-interval' needs a value (MS)"},
+      {{"--rig", "a", "b"}, "durvo: unexpected argument 'b'"},
+      {{"--lines", "--rig"}, "durvo: '--rig' goes with the calculator (no option)"},
+      {{"--keys", "--rig"}, "durvo: '--rig' goes with the calculator (no option)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -121,7 +150,10 @@ TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
 
 TEST(Options, UsageAndHelpComeFromTheTable) {
   const std::string usage = usage_text();
-  EXPECT_EQ(usage.rfind("usage: durvo [--mouse] [--lines-file PATH] [--no-lines-file]\n", 0), 0u);
+  EXPECT_EQ(usage.rfind("usage: durvo [--mouse] [--lines-file PATH] [--no-lines-file]\n"
+                        "             [--rig [HOST][:PORT]] [--rig-interval MS]\n",
+                        0),
+            0u);
   for (const char* name :
        {"--keys [--mouse]", "--batch", "--frequency VALUE+UNIT", "--wavelength",
         "[--line ROW|NAME]", "[--eighths N]", "--lines [--json]", "--help", "--version"}) {

@@ -27,8 +27,8 @@ class RigLink {
 };
 
 // Enters `hz` exactly as the command lines "Hz", "Freq" and then the number typed at the
-// prompt would, without the prompt and its beep; it draws nothing. Returns false, changing nothing,
-// for a frequency of 0 Hz or less or one the prompt would refuse.
+// prompt would, without the prompt and its beep; it draws nothing. Returns false, changing
+// nothing, for a frequency of 0 Hz or less or one the prompt would refuse.
 bool enter_radio_frequency(CalcState& state, Console& console, double hz);
 
 // Serves the link in the console's waits, keeps the status cells up to date and says when

@@ -23,6 +23,7 @@
 
 #include "app/command_loop.h"
 #include "terminal/tty_terminal.h"
+#include "tests/e2e/program_options.h"
 #include "tests/support/fake_terminal.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/shows_model.h"
@@ -38,24 +39,6 @@ using std::chrono::milliseconds;
 using testing::FakeTerminal;
 
 const milliseconds timeout{15000};
-
-// The program on an 80 x 25 pty, in this environment but for the terminal's own variables
-// and the locale.
-pty::Options program_options() {
-  pty::Options o;
-  o.argv = {DURVO_BINARY};
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string_view v(*e);
-    // The terminal the tests run in is not the one the program is shown.
-    if (v.starts_with("TERM=") || v.starts_with("TMUX") || v.starts_with("LC_ALL=") ||
-        v.starts_with("VTE_VERSION=") || v.starts_with("KONSOLE_VERSION="))
-      continue;
-    o.env.emplace_back(v);
-  }
-  o.env.emplace_back("TERM=xterm-256color");
-  o.env.emplace_back("LC_ALL=C.UTF-8");
-  return o;
-}
 
 pty::Options mouse_options() {
   pty::Options o = program_options();

@@ -157,7 +157,12 @@ int resolve_line(const CoaxCatalogue& catalogue, std::string_view option,
 }
 
 std::string answer_lines(const Quantity& quantity, int row, int eighths) {
-  std::string out = quantity.unit_word + "\n" + quantity.command + "\n" + quantity.number + "\n";
+  return quantity.unit_word + "\n" + quantity.command + "\n" + quantity.number + "\n" +
+         piece_lines(row, eighths);
+}
+
+std::string piece_lines(int row, int eighths) {
+  std::string out;
   const std::string next_row = std::string(word_of(CommandAction::next_coax)) + "\n";
   for (int i = 0; i < row; ++i) out += next_row;
   for (int i = 0; i < eighths; ++i) {

@@ -33,9 +33,12 @@ Quantity parse_quantity(QuantityKind kind, std::string_view option, std::string_
 int resolve_line(const CoaxCatalogue& catalogue, std::string_view option,
                  std::string_view argument);
 
-// The batch lines of the answer: the unit command, the entry command and the number, "UP"
-// until `row` is selected, then the lengthening phrase `eighths` times.
+// The batch lines of the answer: the unit command, the entry command and the number, then
+// piece_lines.
 std::string answer_lines(const Quantity& quantity, int row, int eighths);
+// "UP" until `row` is selected, then the lengthening phrase `eighths` times (after a
+// frequency entered otherwise, such as the radio's).
+std::string piece_lines(int row, int eighths);
 
 // The answer as text, one quantity a line, each figure in the text the panels show it in;
 // then the messages, one a line.

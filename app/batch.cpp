@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/command_loop.h"
+#include "app/rig_follow.h"
 #include "console/console.h"
 #include "console/terminal.h"
 #include "console/utf8.h"
@@ -188,13 +189,16 @@ class Reporter final : public CommandReadObserver {
 }  // namespace
 
 BatchResult run_batch(ByteSource& input, const CommandReadReport& report,
-                      const std::vector<CoaxEntry>& user_rows) {
+                      const std::vector<CoaxEntry>& user_rows, std::optional<double> radio_hz) {
   BatchTerminal terminal(input);
   Console console(terminal);
   CalcState state;
   CoaxCatalogue catalogue;
   catalogue.user_rows = user_rows;
   start_up(state, catalogue, console);
+  if (radio_hz && !enter_radio_frequency(state, console, *radio_hz)) {
+    return {BatchResult::End::radio_refused, {}, terminal.take_messages()};
+  }
   Reporter reporter(terminal, catalogue, report);
   try {
     run_command_loop(state, catalogue, console, &reporter);

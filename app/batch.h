@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,6 +47,7 @@ struct BatchResult {
     input_ended,            // at a command read: the normal end
     quit,                   // "Quit" ran the exit sequence
     input_ended_at_prompt,  // a number prompt still waited for its line
+    radio_refused,          // the radio's frequency could not be entered; nothing was read
   };
   End end = End::input_ended;
   std::string command;                // for input_ended_at_prompt: the command whose prompt waited
@@ -57,8 +59,11 @@ struct BatchResult {
 // valid UTF-8 gives its characters, any other byte a character of its own, and no escape
 // sequence is decoded. The line input takes or refuses each character as it does a typed
 // key; refusals are reported among the messages, one message per reason and line.
-// `user_rows` are the user's own lines, after the built-in ones.
+// `user_rows` are the user's own lines, after the built-in ones. `radio_hz`, when given, is
+// entered before the first command read as the screen enters the radio's frequency
+// (enter_radio_frequency); one it refuses ends the run at once.
 BatchResult run_batch(ByteSource& input, const CommandReadReport& report,
-                      const std::vector<CoaxEntry>& user_rows = {});
+                      const std::vector<CoaxEntry>& user_rows = {},
+                      std::optional<double> radio_hz = std::nullopt);
 
 }  // namespace durvo

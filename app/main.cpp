@@ -125,19 +125,38 @@ int run_calculator(TtyTerminal& terminal, std::vector<CoaxEntry>& user_rows, Rig
   return run_command_loop(state, catalogue, console, nullptr, &follower);
 }
 
-// The addresses of --rig, looked up once; nullopt after saying on stderr why there are none.
-std::optional<std::vector<SocketAddress>> rig_addresses(const std::string& text) {
+struct RigPlace {
+  std::string name;  // "--rig HOST:PORT", as messages name it
+  std::vector<SocketAddress> addresses;
+};
+
+// Where --rig points, looked up once; nullopt after saying on stderr why nowhere.
+std::optional<RigPlace> rig_place(const std::string& text) {
   const std::optional<RigAddress> address = parse_rig_address(text);
   if (!address) {
     put(stderr, "durvo: --rig '" + text + "': not an address of the form [HOST][:PORT]\n");
     return std::nullopt;
   }
+  const std::string name = "--rig " + rig_address_text(*address);
   RigLookup lookup = resolve_rig_address(*address, rig_lookup_time);
   if (lookup.addresses.empty()) {
-    put(stderr, "durvo: --rig " + rig_address_text(*address) + ": " + lookup.error + "\n");
+    put(stderr, "durvo: " + name + ": " + lookup.error + "\n");
     return std::nullopt;
   }
-  return std::move(lookup.addresses);
+  return RigPlace{name, std::move(lookup.addresses)};
+}
+
+// The radio's frequency for the modes for scripts, read once; nullopt after saying on
+// stderr why there is none.
+std::optional<RadioFrequency> read_radio(const std::string& text) {
+  std::optional<RigPlace> place = rig_place(text);
+  if (!place) return std::nullopt;
+  const RigStatus status = read_frequency_once(std::move(place->addresses));
+  if (status.state != RigStatus::State::connected) {
+    put(stderr, "durvo: " + place->name + ": " + rig_fault_text(status) + "\n");
+    return std::nullopt;
+  }
+  return RadioFrequency{status.hz, place->name};
 }
 
 // The calculator, following the radio with --rig.
@@ -150,12 +169,13 @@ int calculator_mode(const Options& options, std::vector<CoaxEntry>& user_rows, M
                        no_wait, screen, mouse);
   }
   // The one lookup, before the terminal is taken, so that a bad name is said plainly.
-  std::optional<std::vector<SocketAddress>> addresses = rig_addresses(*options.rig);
-  if (!addresses) return usage_status;
+  std::optional<RigPlace> place = rig_place(*options.rig);
+  if (!place) return usage_status;
   RigTiming timing;
-  if (options.rig_interval_ms)
+  if (options.rig_interval_ms) {
     timing.interval = std::chrono::milliseconds(*options.rig_interval_ms);
-  RigClient client(std::move(*addresses), timing);
+  }
+  RigClient client(std::move(place->addresses), timing);
   return on_terminal([&](TtyTerminal& t) { return run_calculator(t, user_rows, &client); }, no_wait,
                      screen, mouse);
 }
@@ -391,5 +411,11 @@ int main(int argc, char** argv) {
   if (options.mode == Mode::version) {
     return write_text_output("durvo " DURVO_VERSION "\n", out, err);
   }
-  return run_script_mode(options, lines.rows, input, out, err);
+  // --rig goes only with the script modes that take the radio's frequency.
+  std::optional<RadioFrequency> radio;
+  if (options.rig) {
+    radio = read_radio(*options.rig);
+    if (!radio) return usage_status;
+  }
+  return run_script_mode(options, lines.rows, input, out, err, radio ? &*radio : nullptr);
 }

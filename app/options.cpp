@@ -24,6 +24,10 @@ struct OptionSpec {
   std::string_view help;
   void (*take)(Options&, std::string_view option, std::string_view value);
   std::string_view needs;  // another option without which it means nothing; empty: none
+  // A mode whose selecting options this one stands for: given with none of them, an option
+  // of that mode's own (one that does not go with the calculator) selects it, and it cannot
+  // be combined with them. Mode::calculator: none.
+  Mode stands_for;
 };
 
 std::string quoted(std::string_view text) {
@@ -105,42 +109,46 @@ constexpr unsigned calculator = bit(Mode::calculator);
 // In the order --help lists them.
 constexpr OptionSpec option_table[] = {
     {"--keys", "", Mode::keys, 0, "show what DURVO makes of each key pressed, until Ctrl-C",
-     take_nothing, ""},
+     take_nothing, "", Mode::calculator},
     {"--mouse", "", Mode::calculator, bit(Mode::calculator) | bit(Mode::keys),
      "a click on a soft-key label acts as that key; at the command line, a click on a "
      "keypad hint as that key and Enter",
-     take_mouse, ""},
+     take_mouse, "", Mode::calculator},
     {"--batch", "", Mode::batch, 0,
-     "read command lines on standard input; write a JSON object per command read", take_nothing,
-     ""},
+     "read command lines on standard input; write a JSON object per command read", take_nothing, "",
+     Mode::calculator},
     {"--frequency", "VALUE+UNIT", Mode::answer, 0,
-     "answer for a frequency, its unit at the end: Hz, kHz, MHz, GHz", take_frequency, ""},
+     "answer for a frequency, its unit at the end: Hz, kHz, MHz, GHz", take_frequency, "",
+     Mode::calculator},
     {"--wavelength", "VALUE+UNIT", Mode::answer, 0,
-     "answer for a wavelength, its unit at the end: m, mm", take_wavelength, ""},
+     "answer for a wavelength, its unit at the end: m, mm", take_wavelength, "", Mode::calculator},
     {"--line", "ROW|NAME", Mode::answer, answer,
      "the line: a row number (0 to 66, then your own lines) or a name, such as RG-213", take_line,
-     ""},
+     "", Mode::calculator},
     {"--eighths", "N", Mode::answer, answer,
-     "the piece of line in eighths of a wavelength (default 0)", take_eighths, ""},
+     "the piece of line in eighths of a wavelength (default 0)", take_eighths, "",
+     Mode::calculator},
     {"--lines", "", Mode::lines, 0, "the catalogue of lines as a tab-separated table", take_nothing,
-     ""},
+     "", Mode::calculator},
     {"--json", "", Mode::answer, answer | bit(Mode::lines), "the answer or the catalogue as JSON",
-     take_json, ""},
+     take_json, "", Mode::calculator},
     {"--lines-file", "PATH", Mode::calculator, with_lines,
-     "your own lines from PATH, not from ~/.config/durvo/lines.tsv", take_lines_file, ""},
+     "your own lines from PATH, not from ~/.config/durvo/lines.tsv", take_lines_file, "",
+     Mode::calculator},
     {"--no-lines-file", "", Mode::calculator, with_lines, "only the built-in lines, no file",
-     take_no_lines_file, ""},
-    {"--rig", "[HOST][:PORT]", Mode::calculator, calculator,
+     take_no_lines_file, "", Mode::calculator},
+    {"--rig", "[HOST][:PORT]", Mode::calculator, calculator | bit(Mode::batch),
      "follow the radio through hamlib's rigctld at HOST:PORT (by default 127.0.0.1:4532; an "
      "IPv6 address as [ADDR]:PORT): each time its frequency changes it is entered as if typed "
      "(Hz, Freq and the number) while the command line waits empty. Only reads the "
-     "frequency; never sets the radio.",
-     take_rig, ""},
+     "frequency; never sets the radio. With --batch, or instead of --frequency, the "
+     "frequency is read once.",
+     take_rig, "", Mode::answer},
     {"--rig-interval", "MS", Mode::calculator, calculator,
-     "ask rigctld every MS milliseconds (100 to 60000; by default 500)", take_rig_interval,
-     "--rig"},
-    {"--help", "", Mode::help, 0, "this text", take_nothing, ""},
-    {"--version", "", Mode::version, 0, "the version", take_nothing, ""},
+     "ask rigctld every MS milliseconds (100 to 60000; by default 500)", take_rig_interval, "--rig",
+     Mode::calculator},
+    {"--help", "", Mode::help, 0, "this text", take_nothing, "", Mode::calculator},
+    {"--version", "", Mode::version, 0, "the version", take_nothing, "", Mode::calculator},
 };
 
 // The usage lines, one per mode, in this order.
@@ -154,13 +162,15 @@ const OptionSpec* find_option(std::string_view name) {
   return nullptr;
 }
 
-// "--a", "--a or --b", "--a, --b or --c": the options that select one of `modes`, and the
-// calculator first when it is one of them.
+// "--a", "--a or --b", "--a, --b or --c": the options that select one of `modes`, or stand
+// for those that do, and the calculator first when it is one of them.
 std::string selecting_options(unsigned modes) {
   std::vector<std::string_view> names;
   if ((modes & bit(Mode::calculator)) != 0) names.push_back("the calculator (no option)");
   for (const OptionSpec& spec : option_table) {
-    if (spec.goes_with == 0 && (modes & bit(spec.selects)) != 0) names.push_back(spec.name);
+    const bool selects = spec.goes_with == 0 && (modes & bit(spec.selects)) != 0;
+    const bool stands_for = spec.stands_for != Mode::calculator && (modes & bit(spec.stands_for));
+    if (selects || stands_for) names.push_back(spec.name);
   }
   std::string out;
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -238,6 +248,18 @@ Options parse_options(const std::vector<std::string_view>& args) {
     throw UsageError{"durvo: '--lines-file' and '--no-lines-file' cannot be combined"};
   }
   for (const OptionSpec* spec : given) {
+    if (spec->stands_for == Mode::calculator) continue;
+    if (mode_option != nullptr && mode_option->selects == spec->stands_for) {
+      throw UsageError{"durvo: " + quoted(mode_option->name) + " and " + quoted(spec->name) +
+                       " cannot be combined"};
+    }
+    const bool of_that_mode = std::any_of(given.begin(), given.end(), [&](const OptionSpec* o) {
+      return (o->goes_with & bit(spec->stands_for)) != 0 && (o->goes_with & calculator) == 0;
+    });
+    if (mode_option == nullptr && of_that_mode) options.mode = spec->stands_for;
+  }
+  for (const OptionSpec* spec : given) {
+    if (spec->stands_for == options.mode && options.mode != Mode::calculator) continue;
     if (spec->goes_with != 0 && (spec->goes_with & bit(options.mode)) == 0) {
       throw UsageError{"durvo: " + quoted(spec->name) + " goes with " +
                        selecting_options(spec->goes_with)};
@@ -271,13 +293,15 @@ std::string usage_text() {
         line += ' ' + word;
       }
     };
-    std::string alternatives;
+    std::vector<std::string> alternatives;
     for (const OptionSpec& spec : option_table) {
-      if (spec.goes_with != 0 || spec.selects != mode) continue;
-      if (!alternatives.empty()) alternatives += " | ";
-      alternatives += with_value(spec);
+      const bool selects = spec.goes_with == 0 && spec.selects == mode;
+      if (!selects && (spec.stands_for != mode || mode == Mode::calculator)) continue;
+      alternatives.push_back(with_value(spec));
     }
-    if (!alternatives.empty()) add(alternatives);
+    for (std::size_t i = 0; i < alternatives.size(); ++i) {
+      add(alternatives[i] + (i + 1 < alternatives.size() ? " |" : ""));
+    }
     for (const OptionSpec& spec : option_table) {
       if (spec.goes_with & bit(mode)) add("[" + with_value(spec) + "]");
     }
@@ -294,6 +318,7 @@ std::string help_text() {
       "and wavelength, and the length and capacitance of a piece of transmission line.\n"
       "Without options it runs on the terminal. --batch, --frequency, --wavelength and\n"
       "--lines need no terminal: they run the same calculator on an in-memory screen.\n"
+      "--rig with --line, --eighths or --json answers for the radio's frequency.\n"
       "\n"
       "Options:\n";
   // The option list: names in one column, help beside them, wrapped at the width.

@@ -2,8 +2,10 @@
 // turned into its message and status.
 #include "app/script_modes.h"
 
+#include <charconv>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,31 +36,51 @@ CoaxCatalogue full_catalogue(const std::vector<CoaxEntry>& user_rows) {
   return catalogue;
 }
 
+std::optional<double> radio_hz(const RadioFrequency* radio) {
+  if (radio == nullptr) return std::nullopt;
+  return radio->hz;
+}
+
+UsageError radio_refused(const RadioFrequency& radio) {
+  char number[32];
+  const auto end = std::to_chars(number, number + sizeof number, radio.hz).ptr;
+  return UsageError{"durvo: " + radio.source + ": the radio's frequency, " +
+                    std::string(number, end) + " Hz, is not one the calculator takes"};
+}
+
 int batch_mode(const std::vector<CoaxEntry>& user_rows, ByteSource& input, TextOutput& out,
-               TextOutput& err) {
+               TextOutput& err, const RadioFrequency* radio) {
   const BatchResult result = run_batch(
       input,
       [&out](const CalcState& state, const CoaxCatalogue& catalogue,
              const std::vector<std::string>& messages) {
         out.write(state_object(state, catalogue, messages) + "\n");
       },
-      user_rows);
+      user_rows, radio_hz(radio));
+  if (result.end == BatchResult::End::radio_refused) throw radio_refused(*radio);
   if (result.end != BatchResult::End::input_ended_at_prompt) return 0;
   write_error(err, "durvo: input ended at the prompt of \"" + result.command +
                        "\", which waits for a number");
   return failure_status;
 }
 
-int answer_mode(const Options& options, const std::vector<CoaxEntry>& user_rows, TextOutput& out) {
+// The answer for --frequency or --wavelength, or else for the radio's frequency.
+int answer_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
+                const RadioFrequency* radio, TextOutput& out) {
   const bool frequency = options.frequency.has_value();
+  const bool given = frequency || options.wavelength.has_value();
   const std::string_view option = frequency ? "--frequency" : "--wavelength";
-  const std::string argument = frequency ? *options.frequency : options.wavelength.value();
-  const Quantity quantity = parse_quantity(
-      frequency ? QuantityKind::frequency : QuantityKind::wavelength, option, argument);
+  const std::string argument = frequency ? *options.frequency : options.wavelength.value_or("");
+  std::optional<Quantity> quantity;
+  if (given || radio == nullptr) {
+    quantity = parse_quantity(frequency ? QuantityKind::frequency : QuantityKind::wavelength,
+                              option, argument);
+  }
   const CoaxCatalogue catalogue = full_catalogue(user_rows);
   const int row = options.line ? resolve_line(catalogue, "--line", *options.line) : 0;
 
-  TextSource lines(answer_lines(quantity, row, options.eighths));
+  TextSource lines(quantity ? answer_lines(*quantity, row, options.eighths)
+                            : piece_lines(row, options.eighths));
   CalcState last;
   std::vector<std::string> last_messages;
   const BatchResult result = run_batch(
@@ -67,7 +89,8 @@ int answer_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
         last = state;
         last_messages = m;
       },
-      user_rows);
+      user_rows, quantity ? std::nullopt : radio_hz(radio));
+  if (result.end == BatchResult::End::radio_refused) throw radio_refused(*radio);
   if (result.end != BatchResult::End::input_ended) {
     // The prompt refused the number and read the later lines as numbers too.
     std::string why = result.messages.empty() ? "Redo from start" : result.messages.front();
@@ -113,13 +136,14 @@ int guarded(TextOutput& err, Body body) {
 }  // namespace
 
 int run_script_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
-                    ByteSource& input, TextOutput& out, TextOutput& err) {
+                    ByteSource& input, TextOutput& out, TextOutput& err,
+                    const RadioFrequency* radio) {
   return guarded(err, [&] {
     switch (options.mode) {
       case Mode::batch:
-        return batch_mode(user_rows, input, out, err);
+        return batch_mode(user_rows, input, out, err, radio);
       case Mode::answer:
-        return answer_mode(options, user_rows, out);
+        return answer_mode(options, user_rows, radio, out);
       case Mode::lines:
         return lines_mode(options.json, user_rows, out);
       case Mode::calculator:

@@ -34,12 +34,22 @@ struct StreamFailed {
   int error = 0;
 };
 
+// The radio's frequency, read once for --rig: in hertz, and where it came from as messages
+// name it ("--rig 127.0.0.1:4532").
+struct RadioFrequency {
+  double hz = 0;
+  std::string source;
+};
+
 // Runs a mode other than the calculator and the key test, reading `input` (batch only).
 // A closed output ends the run quietly, with status 0; any other failure of `out` or of
 // `input` (which may throw StreamFailed) is reported on `err`, with failure_status.
-// `user_rows` are the user's own lines, which follow the built-in ones.
+// `user_rows` are the user's own lines, which follow the built-in ones. With `radio` (for
+// --rig), batch enters its frequency before the first object, and an answer without
+// --frequency or --wavelength is for it; one the calculator refuses is a bad argument.
 int run_script_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
-                    ByteSource& input, TextOutput& out, TextOutput& err);
+                    ByteSource& input, TextOutput& out, TextOutput& err,
+                    const RadioFrequency* radio = nullptr);
 
 // Writes `text` to `out` with the same rules (for --help and --version).
 int write_text_output(std::string_view text, TextOutput& out, TextOutput& err);

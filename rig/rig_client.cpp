@@ -62,6 +62,48 @@ std::string rig_status_text(const RigStatus& status) {
   return "rig: ?";
 }
 
+std::string rig_fault_text(const RigStatus& status) {
+  using State = RigStatus::State;
+  switch (status.state) {
+    case State::connecting:
+    case State::connected:
+    case State::closed:
+      break;
+    case State::error_reply:
+      return "rigctld answered RPRT " + std::to_string(status.code) + " (hamlib's error " +
+             std::to_string(-status.code) + ")";
+    case State::no_daemon:
+      return "nothing accepted a connection (refused, unreachable, or not in time)";
+    case State::not_answering:
+      return "rigctld took the connection but did not answer in time";
+    case State::bad_reply:
+      return "what answered is not a frequency from rigctld";
+    case State::lost:
+      return "rigctld closed the connection";
+  }
+  return rig_status_text(status);
+}
+
+RigStatus read_frequency_once(std::vector<SocketAddress> addresses, RigTiming timing) {
+  using Clock = RigClient::Clock;
+  const std::size_t tries = std::max<std::size_t>(addresses.size(), 1);
+  timing.first_retry = timing.longest_retry = std::chrono::milliseconds(0);  // the next at once
+  RigClient client(std::move(addresses), timing);
+  std::size_t failures = 0;
+  for (;;) {
+    const unsigned long long answers = client.answers();
+    client.service(Clock::now());
+    if (client.answers() != answers) return client.status();
+    const RigClient::Wait wait = client.wait();
+    // Waiting to try again (with no socket) follows a failure.
+    if (wait.fd < 0 && ++failures >= tries) return client.status();
+    const auto left = wait.at - Clock::now();
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    pollfd p{wait.fd, wait.events, 0};
+    ::poll(&p, wait.fd < 0 ? 0 : 1, static_cast<int>(std::clamp<long long>(ms, 0, 60000)));
+  }
+}
+
 RigClient::RigClient(std::vector<SocketAddress> addresses, RigTiming timing)
     : addresses_(std::move(addresses)), timing_(timing), retry_(timing.first_retry) {}
 

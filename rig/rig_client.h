@@ -37,6 +37,10 @@ inline constexpr std::size_t rig_status_width = 27;
 // "rig: 14200000 Hz", "rig: error -5", "rig: no rigctld", ...: at most rig_status_width.
 std::string rig_status_text(const RigStatus& status);
 
+// Why there is no frequency, in full, for a one-line message: "nothing accepted a
+// connection (refused, unreachable, or not in time)", "rigctld answered RPRT -5", ...
+std::string rig_fault_text(const RigStatus& status);
+
 struct RigTiming {
   std::chrono::milliseconds interval{500};          // from one request to the next
   std::chrono::milliseconds request_timeout{1000};  // for a reply, and for a connection
@@ -98,5 +102,11 @@ class RigClient {
   RigStatus status_;
   unsigned long long answers_ = 0;
 };
+
+// Asks for the frequency once, waiting for the answer: the status after the first answer
+// (connected, or error_reply), or the fault of the last address once each has failed in
+// turn. Each address takes at most the request timeout to connect and another to answer.
+// For the modes that read the radio once, with no terminal to keep answering.
+RigStatus read_frequency_once(std::vector<SocketAddress> addresses, RigTiming timing = {});
 
 }  // namespace durvo

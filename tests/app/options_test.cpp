@@ -89,6 +89,18 @@ TEST(Options, ModesAndValues) {
   }
   EXPECT_EQ(parse({"--rig-interval=100", "--rig"}).rig_interval_ms, 100);
   EXPECT_FALSE(parse({"--rig"}).rig_interval_ms);
+
+  // With --rig and neither --frequency nor --wavelength, an answer's own options make it
+  // one, for the radio's frequency; --batch takes the radio's too.
+  for (const std::vector<std::string_view>& args : std::vector<std::vector<std::string_view>>{
+           {"--rig", "--line", "RG-213"}, {"--eighths=2", "--rig", "h:1"}, {"--json", "--rig"}}) {
+    SCOPED_TRACE(args.front());
+    const Options from_rig = parse(args);
+    EXPECT_EQ(from_rig.mode, Mode::answer);
+    EXPECT_TRUE(from_rig.rig);
+    EXPECT_FALSE(from_rig.frequency || from_rig.wavelength);
+  }
+  EXPECT_EQ(parse({"--batch", "--rig"}).mode, Mode::batch);
 }
 
 TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
@@ -108,8 +120,9 @@ TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
       {{"--batch", "--lines"}, "durvo: '--batch' and '--lines' cannot be combined"},
       {{"--help", "--keys"}, "durvo: '--help' and '--keys' cannot be combined"},
       {{"--line", "1", "--line", "2", "--frequency", "1MHz"}, "durvo: option '--line' given twice"},
-      {{"--line", "53"}, "durvo: '--line' goes with --frequency or --wavelength"},
-      {{"--batch", "--json"}, "durvo: '--json' goes with --frequency, --wavelength or --lines"},
+      {{"--line", "53"}, "durvo: '--line' goes with --frequency, --wavelength or --rig"},
+      {{"--batch", "--json"},
+       "durvo: '--json' goes with --frequency, --wavelength, --lines or --rig"},
       {{"--mouse", "--batch"}, "durvo: '--mouse' goes with the calculator (no option) or --keys"},
       {{"--help", "--mouse"}, "durvo: '--mouse' goes with the calculator (no option) or --keys"},
       {{"--mouse", "--mouse"}, "durvo: option '--mouse' given twice"},
@@ -128,10 +141,10 @@ TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
       {{"--no-lines-file", "--no-lines-file"}, "durvo: option '--no-lines-file' given twice"},
       {{"--keys", "--no-lines-file"},
        "durvo: '--no-lines-file' goes with the calculator (no option), --batch, --frequency, "
-       "--wavelength or --lines"},
+       "--wavelength, --lines or --rig"},
       {{"--lines-file", "a", "--help"},
        "durvo: '--lines-file' goes with the calculator (no option), --batch, --frequency, "
-       "--wavelength or --lines"},
+       "--wavelength, --lines or --rig"},
       {{"--rig-interval", "500"}, "durvo: '--rig-interval' goes with --rig"},
       {{"--rig", "--rig-interval", "99"},
        "durvo: --rig-interval '99': not a whole number of milliseconds from 100 to 60000"},
@@ -139,8 +152,14 @@ TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
        "durvo: --rig-interval '60001': not a whole number of milliseconds from 100 to 60000"},
       {{"--rig", "--rig-interval"}, "durvo: option '--rig-interval' needs a value (MS)"},
       {{"--rig", "a", "b"}, "durvo: unexpected argument 'b'"},
-      {{"--lines", "--rig"}, "durvo: '--rig' goes with the calculator (no option)"},
-      {{"--keys", "--rig"}, "durvo: '--rig' goes with the calculator (no option)"},
+      {{"--lines", "--rig"}, "durvo: '--rig' goes with the calculator (no option) or --batch"},
+      {{"--keys", "--rig"}, "durvo: '--rig' goes with the calculator (no option) or --batch"},
+      {{"--frequency", "1MHz", "--rig"}, "durvo: '--frequency' and '--rig' cannot be combined"},
+      {{"--rig", "--wavelength=2m"}, "durvo: '--wavelength' and '--rig' cannot be combined"},
+      {{"--batch", "--rig", "--rig-interval", "200"},
+       "durvo: '--rig-interval' goes with the calculator (no option)"},
+      {{"--rig", "--json", "--rig-interval", "200"},
+       "durvo: '--rig-interval' goes with the calculator (no option)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

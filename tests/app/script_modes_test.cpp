@@ -1,6 +1,7 @@
 // The built program in the modes for scripts, with pipes for its standard streams and no
 // terminal at all (a session of its own): the worked examples through --frequency and
-// --wavelength, the argument errors, batch, the catalogue, closed pipes and write errors.
+// --wavelength, the argument errors, batch, the catalogue, closed pipes and write errors,
+// and the radio's frequency read once with --rig.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -20,12 +21,16 @@
 #include <vector>
 
 #include "tests/app/json_reader.h"
+#include "tests/support/fake_rigctld.h"
 
 namespace durvo {
 namespace {
 
+using testing::FakeRigctld;
 using testing::Json;
 using testing::parse_json;
+using testing::RigConnection;
+using testing::RigDaemon;
 
 struct Outcome {
   int status = -1;  // exit status, or 128 + the signal
@@ -392,6 +397,82 @@ TEST(ScriptModes, TheUsersLinesAreInTheCatalogueAnswersAndBatch) {
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err, message);
   }
+}
+
+// --rig with no --frequency: the answer is for the radio's frequency, exactly as if it had
+// been given in hertz, as text and as JSON.
+TEST(ScriptModes, AnAnswerWithRigIsForTheRadiosFrequency) {
+  FakeRigctld daemon(FakeRigctld::answering("14200000.000000\n"));
+  const std::string rig = "127.0.0.1:" + std::to_string(daemon.port());
+  for (const std::vector<std::string>& piece :
+       {std::vector<std::string>{"--line", "RG-213"}, {"--eighths", "3", "--json"}}) {
+    SCOPED_TRACE(piece[0]);
+    std::vector<std::string> from_rig = {"--rig", rig};
+    std::vector<std::string> given = {"--frequency", "14200000Hz"};
+    from_rig.insert(from_rig.end(), piece.begin(), piece.end());
+    given.insert(given.end(), piece.begin(), piece.end());
+    const Outcome r = run(from_rig);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, run(given).out);
+  }
+  EXPECT_NE(run({"--rig", rig, "--line", "0"}).out.find("Frequency:          1.42E+07 Hz"),
+            std::string::npos);
+}
+
+// Batch with --rig enters the radio's frequency before the first object, as the screen
+// does: the object is the one after the lines "Hz", "Freq" and the frequency in hertz.
+TEST(ScriptModes, BatchWithRigBeginsAtTheRadiosFrequency) {
+  RigDaemon daemon;
+  if (!daemon.ok()) GTEST_SKIP() << "rigctld (libhamlib-utils) is not installed";
+  ASSERT_TRUE(daemon.set_frequency(7100000));
+  const Outcome r = run({"--batch", "--rig", daemon.address()}, "UP\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Outcome typed = run({"--batch"}, "Hz\nFreq\n7100000\nUP\n");
+  const std::vector<std::string> objects = lines_of(r.out);
+  const std::vector<std::string> typed_objects = lines_of(typed.out);
+  ASSERT_EQ(objects.size(), 2u);
+  ASSERT_EQ(typed_objects.size(), 4u);
+  EXPECT_EQ(objects[0], typed_objects[2]);
+  EXPECT_EQ(objects[1], typed_objects[3]);
+  EXPECT_EQ(parse_json(objects[0])["frequency_hz"].single(), 7.1e6f);
+}
+
+// A radio that gives no usable frequency is one line on standard error with status 2, and
+// nothing on standard output, within the timeouts.
+TEST(ScriptModes, NoFrequencyFromTheRigIsAnErrorWithStatus2) {
+  struct Case {
+    const char* name;
+    FakeRigctld::Script script;  // null: nothing listens
+    const char* reason;
+  } cases[] = {
+      {"refused", nullptr, "nothing accepted a connection (refused, unreachable, or not in time)"},
+      {"silent", FakeRigctld::silent(), "rigctld took the connection but did not answer in time"},
+      {"RPRT -11", FakeRigctld::answering("RPRT -11\n"),
+       "rigctld answered RPRT -11 (hamlib's error 11)"},
+      {"garbage", FakeRigctld::answering("Frequency: 7100000\n"),
+       "what answered is not a frequency from rigctld"},
+      {"0 Hz", FakeRigctld::answering("0\n"),
+       "the radio's frequency, 0 Hz, is not one the calculator takes"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<FakeRigctld> daemon;
+    const std::uint16_t port = testing::serve_or_refuse(daemon, std::move(c.script));
+    const std::string rig = "127.0.0.1:" + std::to_string(port);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--batch", "--rig", rig}, {"--rig=" + rig, "--json"}}) {
+      const auto start = std::chrono::steady_clock::now();
+      const Outcome r = run(args, "UP\n");
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "durvo: --rig " + rig + ": " + c.reason + "\n");
+    }
+  }
+  const Outcome bad = run({"--batch", "--rig", "[::1"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err, "durvo: --rig '[::1': not an address of the form [HOST][:PORT]\n");
 }
 
 }  // namespace

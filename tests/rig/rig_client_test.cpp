@@ -7,6 +7,7 @@
 #include <poll.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "tests/support/fake_rigctld.h"
@@ -190,6 +191,42 @@ TEST(RigClient, FollowsHamlibsDummyDaemon) {
   ASSERT_TRUE(daemon.set_frequency(7100000));
   EXPECT_TRUE(run_until(client, [&] { return client.status().hz == 7100000; }))
       << rig_status_text(client.status());
+}
+
+// One reading for the modes that read the radio once: its answer, or the fault within the
+// two timeouts (connection and request).
+TEST(RigClient, ReadsTheFrequencyOnceOrSaysTheFaultInTime) {
+  struct Case {
+    const char* name;
+    FakeRigctld::Script script;  // null: nothing listens
+    State state;
+    const char* fault;
+  } cases[] = {
+      {"answers", FakeRigctld::answering("7100000\n"), State::connected, ""},
+      {"RPRT -5", FakeRigctld::answering("RPRT -5\n"), State::error_reply,
+       "rigctld answered RPRT -5 (hamlib's error 5)"},
+      {"garbage", FakeRigctld::answering("hello\n"), State::bad_reply,
+       "what answered is not a frequency from rigctld"},
+      {"silent", FakeRigctld::silent(), State::not_answering,
+       "rigctld took the connection but did not answer in time"},
+      {"hangs up", [](RigConnection&) {}, State::lost, "rigctld closed the connection"},
+      {"refused", nullptr, State::no_daemon,
+       "nothing accepted a connection (refused, unreachable, or not in time)"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<FakeRigctld> daemon;
+    const std::uint16_t port = testing::serve_or_refuse(daemon, std::move(c.script));
+    const Clock::time_point start = Clock::now();
+    const RigStatus status = read_frequency_once(loopback(port), quick);
+    EXPECT_LT(Clock::now() - start, 2 * quick.request_timeout + milliseconds(500));
+    EXPECT_EQ(status.state, c.state) << rig_status_text(status);
+    if (c.state == State::connected) {
+      EXPECT_EQ(status.hz, 7100000);
+    } else {
+      EXPECT_EQ(rig_fault_text(status), c.fault);
+    }
+  }
 }
 
 }  // namespace

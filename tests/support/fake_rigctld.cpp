@@ -86,6 +86,11 @@ std::uint16_t free_loopback_port() {
   return port;
 }
 
+std::uint16_t serve_or_refuse(std::optional<FakeRigctld>& daemon, FakeRigctld::Script script) {
+  if (!script) return free_loopback_port();
+  return daemon.emplace(std::move(script)).port();
+}
+
 // --- RigConnection
 
 RigConnection::RigConnection(int fd, const std::atomic<bool>& stop, std::atomic<int>& requests)

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -70,6 +71,10 @@ class FakeRigctld {
   std::atomic<int> requests_{0};
   std::thread thread_;
 };
+
+// The port of a daemon started in `daemon` with `script`; with a null script, a port that
+// nothing listens on, where a connection is refused.
+std::uint16_t serve_or_refuse(std::optional<FakeRigctld>& daemon, FakeRigctld::Script script);
 
 // hamlib's rigctld with its dummy radio (model 1) on a free loopback port.
 class RigDaemon {

@@ -7,15 +7,13 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <vector>
-
-extern char** environ;
 
 namespace durvo::testing {
 
@@ -38,21 +36,52 @@ std::uint16_t port_of(int fd) {
   return ntohs(a.sin_port);
 }
 
-// Runs a program without a shell, its output thrown away; returns its pid or -1.
+// Runs a program without a shell, its output thrown away; returns its pid or -1 (also when
+// it cannot be run). It is killed when this process dies, so a test killed for its timeout
+// leaves no daemon behind.
 pid_t spawn(const std::vector<std::string>& args) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   std::vector<std::string> copy = args;
   std::vector<char*> argv;
   for (std::string& a : copy) argv.push_back(a.data());
   argv.push_back(nullptr);
-  pid_t pid = -1;
-  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
+  int failed[2];  // the child's exec error, if any; closed by a successful exec
+  if (::pipe2(failed, O_CLOEXEC) != 0) return -1;
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls from here: other threads may hold locks.
+    ::close(failed[0]);
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
+    int null_in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int null_out = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null_in < 0 || null_out < 0 || ::dup2(null_in, 0) < 0 || ::dup2(null_out, 1) < 0 ||
+        ::dup2(null_out, 2) < 0) {
+      ::_exit(127);
+    }
+    for (int fd = 0; fd <= 2; ++fd) ::fcntl(fd, F_SETFD, 0);  // one may have been opened as itself
+    ::execvp(argv[0], argv.data());
+    int error = errno;
+    ssize_t n = ::write(failed[1], &error, sizeof error);
+    (void)n;
+    ::_exit(127);
+  }
+  ::close(failed[1]);
+  if (pid < 0) {
+    ::close(failed[0]);
+    return -1;
+  }
+  int error = 0;
+  ssize_t n;
+  while ((n = ::read(failed[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  ::close(failed[0]);
+  if (n > 0) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return -1;
+  }
+  return pid;
 }
 
 // Waits for `pid` up to `timeout`; its exit status, or -1 when it is still running.

@@ -34,8 +34,8 @@ std::string quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
 }
 
-bool value_optional(const OptionSpec& spec) {
-  return spec.value.starts_with('[');
+bool value_optional(const OptionSpec& option) {
+  return option.value.starts_with('[');
 }
 
 void take_nothing(Options&, std::string_view, std::string_view) {}
@@ -156,8 +156,8 @@ constexpr Mode usage_modes[] = {Mode::calculator, Mode::keys, Mode::batch,  Mode
                                 Mode::lines,      Mode::help, Mode::version};
 
 const OptionSpec* find_option(std::string_view name) {
-  for (const OptionSpec& spec : option_table) {
-    if (spec.name == name) return &spec;
+  for (const OptionSpec& option : option_table) {
+    if (option.name == name) return &option;
   }
   return nullptr;
 }
@@ -167,10 +167,11 @@ const OptionSpec* find_option(std::string_view name) {
 std::string selecting_options(unsigned modes) {
   std::vector<std::string_view> names;
   if ((modes & bit(Mode::calculator)) != 0) names.push_back("the calculator (no option)");
-  for (const OptionSpec& spec : option_table) {
-    const bool selects = spec.goes_with == 0 && (modes & bit(spec.selects)) != 0;
-    const bool stands_for = spec.stands_for != Mode::calculator && (modes & bit(spec.stands_for));
-    if (selects || stands_for) names.push_back(spec.name);
+  for (const OptionSpec& option : option_table) {
+    const bool selects = option.goes_with == 0 && (modes & bit(option.selects)) != 0;
+    const bool stands_for =
+        option.stands_for != Mode::calculator && (modes & bit(option.stands_for));
+    if (selects || stands_for) names.push_back(option.name);
   }
   std::string out;
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -184,11 +185,11 @@ bool was_given(const std::vector<const OptionSpec*>& given, std::string_view nam
   return std::find(given.begin(), given.end(), find_option(name)) != given.end();
 }
 
-std::string with_value(const OptionSpec& spec) {
-  std::string out(spec.name);
-  if (!spec.value.empty()) {
+std::string with_value(const OptionSpec& option) {
+  std::string out(option.name);
+  if (!option.value.empty()) {
     out += ' ';
-    out += spec.value;
+    out += option.value;
   }
   return out;
 }
@@ -211,63 +212,64 @@ Options parse_options(const std::vector<std::string_view>& args) {
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    const OptionSpec* spec = find_option(name);
-    if (spec == nullptr) throw UsageError{"durvo: unknown option " + quoted(name)};
-    if (std::find(given.begin(), given.end(), spec) != given.end()) {
+    const OptionSpec* option = find_option(name);
+    if (option == nullptr) throw UsageError{"durvo: unknown option " + quoted(name)};
+    if (std::find(given.begin(), given.end(), option) != given.end()) {
       throw UsageError{"durvo: option " + quoted(name) + " given twice"};
     }
-    given.push_back(spec);
+    given.push_back(option);
 
     std::string_view value;
-    if (spec->value.empty()) {
+    if (option->value.empty()) {
       if (equals != std::string_view::npos) {
         throw UsageError{"durvo: option " + quoted(name) + " takes no value"};
       }
     } else if (equals != std::string_view::npos) {
       value = arg.substr(equals + 1);
-    } else if (value_optional(*spec)) {
+    } else if (value_optional(*option)) {
       if (i + 1 < args.size() && !args[i + 1].starts_with('-')) value = args[++i];
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
       throw UsageError{"durvo: option " + quoted(name) + " needs a value (" +
-                       std::string(spec->value) + ")"};
+                       std::string(option->value) + ")"};
     }
 
-    if (spec->goes_with == 0) {
+    if (option->goes_with == 0) {
       if (mode_option != nullptr) {
-        throw UsageError{"durvo: " + quoted(mode_option->name) + " and " + quoted(spec->name) +
+        throw UsageError{"durvo: " + quoted(mode_option->name) + " and " + quoted(option->name) +
                          " cannot be combined"};
       }
-      mode_option = spec;
-      options.mode = spec->selects;
+      mode_option = option;
+      options.mode = option->selects;
     }
-    spec->take(options, name, value);
+    option->take(options, name, value);
   }
   if (was_given(given, "--lines-file") && was_given(given, "--no-lines-file")) {
     throw UsageError{"durvo: '--lines-file' and '--no-lines-file' cannot be combined"};
   }
-  for (const OptionSpec* spec : given) {
-    if (spec->stands_for == Mode::calculator) continue;
-    if (mode_option != nullptr && mode_option->selects == spec->stands_for) {
-      throw UsageError{"durvo: " + quoted(mode_option->name) + " and " + quoted(spec->name) +
+  for (const OptionSpec* option : given) {
+    if (option->stands_for == Mode::calculator) continue;
+    if (mode_option != nullptr && mode_option->selects == option->stands_for) {
+      throw UsageError{"durvo: " + quoted(mode_option->name) + " and " + quoted(option->name) +
                        " cannot be combined"};
     }
     const bool of_that_mode = std::any_of(given.begin(), given.end(), [&](const OptionSpec* o) {
-      return (o->goes_with & bit(spec->stands_for)) != 0 && (o->goes_with & calculator) == 0;
+      return (o->goes_with & bit(option->stands_for)) != 0 && (o->goes_with & calculator) == 0;
     });
-    if (mode_option == nullptr && of_that_mode) options.mode = spec->stands_for;
+    if (mode_option == nullptr && of_that_mode) options.mode = option->stands_for;
   }
-  for (const OptionSpec* spec : given) {
-    if (spec->stands_for == options.mode && options.mode != Mode::calculator) continue;
-    if (spec->goes_with != 0 && (spec->goes_with & bit(options.mode)) == 0) {
-      throw UsageError{"durvo: " + quoted(spec->name) + " goes with " +
-                       selecting_options(spec->goes_with)};
+  for (const OptionSpec* option : given) {
+    if (option->stands_for == options.mode && options.mode != Mode::calculator) continue;
+    if (option->goes_with != 0 && (option->goes_with & bit(options.mode)) == 0) {
+      throw UsageError{"durvo: " + quoted(option->name) + " goes with " +
+                       selecting_options(option->goes_with)};
     }
-    if (!spec->needs.empty() && std::none_of(given.begin(), given.end(), [&](const OptionSpec* o) {
-          return o->name == spec->needs;
-        })) {
-      throw UsageError{"durvo: " + quoted(spec->name) + " goes with " + std::string(spec->needs)};
+    if (!option->needs.empty() &&
+        std::none_of(given.begin(), given.end(),
+                     [&](const OptionSpec* o) { return o->name == option->needs; })) {
+      throw UsageError{"durvo: " + quoted(option->name) + " goes with " +
+                       std::string(option->needs)};
     }
   }
   return options;
@@ -294,16 +296,16 @@ std::string usage_text() {
       }
     };
     std::vector<std::string> alternatives;
-    for (const OptionSpec& spec : option_table) {
-      const bool selects = spec.goes_with == 0 && spec.selects == mode;
-      if (!selects && (spec.stands_for != mode || mode == Mode::calculator)) continue;
-      alternatives.push_back(with_value(spec));
+    for (const OptionSpec& option : option_table) {
+      const bool selects = option.goes_with == 0 && option.selects == mode;
+      if (!selects && (option.stands_for != mode || mode == Mode::calculator)) continue;
+      alternatives.push_back(with_value(option));
     }
     for (std::size_t i = 0; i < alternatives.size(); ++i) {
       add(alternatives[i] + (i + 1 < alternatives.size() ? " |" : ""));
     }
-    for (const OptionSpec& spec : option_table) {
-      if (spec.goes_with & bit(mode)) add("[" + with_value(spec) + "]");
+    for (const OptionSpec& option : option_table) {
+      if (option.goes_with & bit(mode)) add("[" + with_value(option) + "]");
     }
     out += line + "\n";
   }
@@ -324,12 +326,13 @@ std::string help_text() {
   // The option list: names in one column, help beside them, wrapped at the width.
   constexpr std::size_t width = 79;
   std::size_t column = 0;
-  for (const OptionSpec& spec : option_table) column = std::max(column, with_value(spec).size());
+  for (const OptionSpec& option : option_table)
+    column = std::max(column, with_value(option).size());
   column += 4;
-  for (const OptionSpec& spec : option_table) {
-    std::string line = "  " + with_value(spec);
+  for (const OptionSpec& option : option_table) {
+    std::string line = "  " + with_value(option);
     line.resize(column, ' ');
-    std::string_view help = spec.help;
+    std::string_view help = option.help;
     while (column + help.size() > width) {
       const std::size_t cut = help.rfind(' ', width - column);
       line += std::string(help.substr(0, cut)) + "\n";

@@ -1,5 +1,6 @@
 // The PC palette's SGR colours, the characters every terminal draws one column wide, and
-// the frame: only the changed cells, the cheapest cursor moves, synchronized output.
+// the frame: only the changed cells, erases where the terminal fills them with the
+// background set, the cheapest cursor moves, synchronized output.
 #include "terminal/renderer.h"
 
 #include <algorithm>
@@ -40,8 +41,35 @@ constexpr SgrColour colour_table[16] = {
     {97, 107},  // 15 bright white
 };
 
+// The renderer's own sequences; those the tty backend sends too are in escapes.h.
+constexpr std::string_view home_and_clear = "\x1b[H\x1b[2J";
+constexpr char cursor_forward = 'C', cursor_back = 'D', column_absolute = 'G';
+constexpr char erase_line = 'K', erase_characters = 'X';
+
+// What the renderer holds for a cell the terminal is not known to show: it matches no cell.
+constexpr Cell unknown_cell{0xffffffff, 0, 0};
+
 void append_number(std::string& out, int n) {
   out += std::to_string(n);
+}
+
+// CSI n final, with n left out where it is the default of 1.
+std::string csi(int n, char final) {
+  std::string out(escape::csi);
+  if (n != 1) append_number(out, n);
+  out += final;
+  return out;
+}
+
+std::string cursor_address(int row, int col) {
+  std::string out(escape::csi);
+  if (row != 1 || col != 1) append_number(out, row);
+  if (col != 1) {
+    out += ';';
+    append_number(out, col);
+  }
+  out += 'H';
+  return out;
 }
 
 // Characters every terminal draws one column wide: Latin, Greek, Cyrillic, punctuation,
@@ -69,6 +97,19 @@ bool looks_same(const Cell& a, const Cell& b) {
   return a.ch == b.ch && a.bg == b.bg && (a.ch == U' ' || a.fg == b.fg);
 }
 
+bool blank_on(const Cell& cell, int bg) {
+  return cell.ch == U' ' && cell.bg == bg;
+}
+
+// The background most blanks of the screen have: the one a clear should fill with.
+int commonest_blank_background(const ScreenModel& screen) {
+  int count[16] = {};
+  for (int r = 1; r <= screen_rows; ++r)
+    for (int c = 1; c <= screen_cols; ++c)
+      if (screen.at(r, c).ch == U' ') ++count[screen.at(r, c).bg & 15];
+  return static_cast<int>(std::max_element(std::begin(count), std::end(count)) - count);
+}
+
 }  // namespace
 
 int sgr_foreground(int pc_colour) {
@@ -87,6 +128,12 @@ const Cell& Renderer::shown(int row, int col) const {
   return shown_[static_cast<std::size_t>((row - 1) * screen_cols + (col - 1))];
 }
 
+Cell& Renderer::shown_cell(int row, int col) {
+  return shown_[static_cast<std::size_t>((row - 1) * screen_cols + (col - 1))];
+}
+
+// A blank's foreground cannot be seen, so it is only set for a character, or while no
+// foreground is known (it then costs a byte at most, and the next character may use it).
 void Renderer::set_colours(std::string& out, int fg, int bg, bool fg_matters) {
   int f = sgr_foreground(fg), b = sgr_background(bg);
   bool fg_changes = f != sgr_fg_ && (fg_matters || sgr_fg_ < 0);
@@ -104,6 +151,7 @@ void Renderer::set_colours(std::string& out, int fg, int bg, bool fg_matters) {
 void Renderer::put_cell(std::string& out, const Cell& cell) {
   char32_t c = cell.ch;
   set_colours(out, cell.fg, cell.bg, c != U' ');
+  bool known_width = true;
   if (plain_ascii(c)) {
     out += static_cast<char>(c);
   } else if (c < 0xa0) {
@@ -112,51 +160,65 @@ void Renderer::put_cell(std::string& out, const Cell& cell) {
     out += c == ScreenModel::carriage_return_glyph ? '<' : '?';
   } else if (single_width(c)) {
     append_utf8(out, c);
+    known_width = false;
   } else {
     out += '?';
   }
-  // Past column 80 the terminal's cursor waits to wrap; after a character beyond ASCII a
-  // terminal may count its width differently. Either way the next cell is placed afresh.
-  if (col_ != 0 && col_ < screen_cols && plain_ascii(c)) {
-    ++col_;
+  // In column 80 the terminal waits to wrap; a character beyond ASCII may take two columns
+  // where the user has set such characters wide (the arrow of the soft-key labels is one of
+  // uncertain width). Either way only the row is sure, and the next move finds the column.
+  if (col_ == 0) {
+    row_ = 0;  // written where the column was not known
+  } else if (col_ == screen_cols || !known_width) {
+    col_ = 0;
   } else {
-    row_ = col_ = 0;
+    ++col_;
   }
 }
 
-// Moves the terminal's cursor to (row, col) by the shortest means at hand. Cells skipped
-// over on the same row are unchanged, so rewriting them is a way of moving too.
+// Moves the terminal's cursor to (row, col) by the shortest means at hand: an address, a
+// column, steps forward or back, carriage return and line feeds. Cells skipped over on
+// the same row are unchanged, so rewriting them is a way of moving too.
 void Renderer::move_to(std::string& out, int row, int col, const ScreenModel& screen) {
   if (row == row_ && col == col_) return;
-  std::string cup(escape::csi);
-  if (row != 1 || col != 1) append_number(cup, row);
-  if (col != 1) {
-    cup += ';';
-    append_number(cup, col);
-  }
-  cup += 'H';
-
-  std::string best = cup;
-  if (row_ != 0 && row == row_ && col > col_) {
+  std::string best = cursor_address(row, col);
+  auto consider = [&best](std::string candidate) {
+    if (candidate.size() < best.size()) best = std::move(candidate);
+  };
+  // From column `from` of the target row (0: not known), after `lead` got there.
+  auto along_row = [&](int from, const std::string& lead) {
+    if (col == 1) consider(lead + '\r');
+    consider(lead + csi(col, column_absolute));
+    if (from == 0) return;
+    if (from == col) {
+      consider(lead);
+    } else if (col > from) {
+      consider(lead + csi(col - from, cursor_forward));
+    } else {
+      consider(lead + csi(from - col, cursor_back));
+      if (from - col <= 2) consider(lead + std::string(static_cast<std::size_t>(from - col), '\b'));
+    }
+  };
+  if (row_ != 0 && row == row_) {
+    along_row(col_, "");
     int gap = col - col_;
-    std::string forward(escape::csi);
-    if (gap > 1) append_number(forward, gap);
-    forward += 'C';
-    if (forward.size() < best.size()) best = forward;
-    if (gap < static_cast<int>(best.size())) {
+    if (col_ != 0 && gap > 0 && gap < static_cast<int>(best.size())) {
       bool same_colours = true;
       std::string text;
       for (int c = col_; c < col && same_colours; ++c) {
         const Cell& cell = screen.at(row, c);
         same_colours = (cell.ch == U' ' || sgr_foreground(cell.fg) == sgr_fg_) &&
-                       sgr_background(cell.bg) == sgr_bg_ && plain_ascii(cell.ch);
+                       sgr_background(cell.bg) == sgr_bg_ && plain_ascii(cell.ch) &&
+                       looks_same(cell, shown(row, c));
         text += static_cast<char>(cell.ch);
       }
       if (same_colours) best = text;
     }
-  } else if (row_ != 0 && col == 1 && (row == row_ || row == row_ + 1)) {
-    best.assign(1, '\r');
-    if (row == row_ + 1) best += '\n';
+  } else if (row_ != 0 && row > row_ && row - row_ <= 4) {
+    // A carriage return first: it also ends the terminal's wait to wrap after column 80.
+    std::string down(1, '\r');
+    down.append(static_cast<std::size_t>(row - row_), '\n');
+    along_row(1, down);
   }
   out += best;
   row_ = row;
@@ -172,6 +234,75 @@ void Renderer::show_notice(std::string& out, TerminalSize size) {
   out += '.';
   sgr_fg_ = sgr_bg_ = -1;
   row_ = col_ = 0;
+}
+
+// Clears the terminal for a full repaint. Where the terminal erases in the background set,
+// it clears in the screen's commonest blank background and those blanks are done; else the
+// clear shows the default background and every cell is still to be written. The colours
+// are reset first: another program may have left attributes on.
+void Renderer::clear(std::string& out, const ScreenModel& screen) {
+  if (bce_) {
+    int bg = commonest_blank_background(screen);
+    out += escape::csi;
+    out += "0;";
+    append_number(out, sgr_background(bg));
+    out += 'm';
+    sgr_bg_ = sgr_background(bg);
+    shown_.fill(Cell{U' ', 7, static_cast<std::uint8_t>(bg)});
+  } else {
+    out += escape::attributes_off;
+    sgr_bg_ = -1;
+    shown_.fill(unknown_cell);
+  }
+  sgr_fg_ = -1;
+  out += home_and_clear;
+  row_ = col_ = 1;
+}
+
+// Writes the cells of `row` that the terminal does not show yet; returns how many changed.
+// Where the terminal erases in the background set, a run of blanks goes as one erase of
+// the rest of the line or of so many characters, when that is shorter than the blanks.
+int Renderer::draw_row(std::string& out, int row, const ScreenModel& screen) {
+  int changed = 0;
+  for (int c = 1; c <= screen_cols;) {
+    const Cell& want = screen.at(row, c);
+    if (looks_same(want, shown(row, c))) {
+      ++c;
+      continue;
+    }
+    move_to(out, row, c, screen);
+    if (bce_ && want.ch == U' ') {
+      int end = c;  // the run of such blanks is c .. end - 1
+      while (end <= screen_cols && blank_on(screen.at(row, end), want.bg)) ++end;
+      int last = end - 1;  // the last of them that the terminal does not show
+      while (looks_same(screen.at(row, last), shown(row, last))) --last;
+      int n = last - c + 1;
+      std::string erase;
+      if (end > screen_cols && n > 3) {
+        erase = csi(1, erase_line);
+        last = screen_cols;
+      } else if (n > static_cast<int>(csi(n, erase_characters).size() +
+                                      csi(n, cursor_forward).size())) {
+        erase = csi(n, erase_characters);
+      }
+      if (!erase.empty()) {
+        set_colours(out, want.fg, want.bg, false);
+        out += erase;
+        for (int k = c; k <= last; ++k) {
+          Cell& have = shown_cell(row, k);
+          if (!looks_same(screen.at(row, k), have)) ++changed;
+          have = Cell{U' ', want.fg, want.bg};
+        }
+        c = last + 1;
+        continue;
+      }
+    }
+    put_cell(out, want);
+    shown_cell(row, c) = want;
+    ++changed;
+    ++c;
+  }
+  return changed;
 }
 
 std::string Renderer::render(const ScreenModel& screen, bool cursor_visible, TerminalSize size,
@@ -194,23 +325,8 @@ std::string Renderer::render(const ScreenModel& screen, bool cursor_visible, Ter
     notice_ = true;
     valid_ = false;
   } else {
-    bool full = !valid_;
-    if (full) {
-      out += escape::reset_and_clear;
-      sgr_fg_ = sgr_bg_ = -1;
-      row_ = col_ = 1;
-    }
-    for (int r = 1; r <= screen_rows; ++r) {
-      for (int c = 1; c <= screen_cols; ++c) {
-        const Cell& want = screen.at(r, c);
-        Cell& have = shown_[static_cast<std::size_t>((r - 1) * screen_cols + (c - 1))];
-        if (!full && looks_same(want, have)) continue;
-        ++changed;
-        move_to(out, r, c, screen);
-        put_cell(out, want);
-        have = want;
-      }
-    }
+    if (!valid_) clear(out, screen);
+    for (int r = 1; r <= screen_rows; ++r) changed += draw_row(out, r, screen);
     valid_ = true;
     if (show_cursor) {
       int row = std::clamp(screen.cursor_row(), 1, screen_rows);

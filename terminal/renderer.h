@@ -24,7 +24,12 @@ class Renderer {
  public:
   // `utf8`: the terminal takes UTF-8; otherwise everything beyond ASCII is shown as an
   // ASCII stand-in ('<' for the carriage-return glyph, '?' for the rest).
-  explicit Renderer(bool utf8 = true) : utf8_(utf8) {}
+  // `erases_in_background`: the terminal's erases (clear, erase line, erase characters)
+  // fill with the background colour set at the time (BCE), so blanks can be left to them;
+  // otherwise every cell is written, as an erase may show the terminal's own default
+  // background (white, on a light theme).
+  explicit Renderer(bool utf8 = true, bool erases_in_background = false)
+      : utf8_(utf8), bce_(erases_in_background) {}
 
   // Forgets what the terminal shows, so the next frame repaints all of it (after start,
   // after a suspend, or when something else has written to the terminal).
@@ -46,14 +51,20 @@ class Renderer {
   void move_to(std::string& out, int row, int col, const ScreenModel& screen);
   void set_colours(std::string& out, int fg, int bg, bool fg_matters);
   void put_cell(std::string& out, const Cell& cell);
+  void clear(std::string& out, const ScreenModel& screen);
+  int draw_row(std::string& out, int row, const ScreenModel& screen);
   void show_notice(std::string& out, TerminalSize size);
+  Cell& shown_cell(int row, int col);
 
   bool utf8_;
+  bool bce_;
   bool valid_ = false;   // shown_ is what the terminal shows
   bool notice_ = false;  // the too-small notice is on the terminal
   TerminalSize size_{0, 0};
   std::array<Cell, ScreenModel::rows * ScreenModel::cols> shown_{};
-  int row_ = 0, col_ = 0;          // the terminal's cursor; 0 when not known
+  // The terminal's cursor: 0 when not known. col_ is 0 with row_ known after a character
+  // of uncertain width, and after column 80, where the terminal waits to wrap.
+  int row_ = 0, col_ = 0;
   int sgr_fg_ = -1, sgr_bg_ = -1;  // the colours set on the terminal; -1 when not known
   int cursor_on_ = -1;             // 1 shown, 0 hidden, -1 not known
 };

@@ -36,6 +36,21 @@ bool arrows_stand_in_for_keypad(std::string_view term) {
   return term != "linux";
 }
 
+bool erases_in_background(std::string_view term) {
+  // xterm's own entries; xterm-kitty, xterm-color and xterm-r6 do not say "bce".
+  static constexpr std::string_view xterms[] = {"xterm",         "xterm-256color", "xterm-16color",
+                                                "xterm-88color", "xterm-new",      "xterm-direct"};
+  // Families whose every entry says it.
+  static constexpr std::string_view families[] = {"linux",   "rxvt", "st",   "alacritty",
+                                                  "konsole", "vte",  "gnome"};
+  for (std::string_view name : xterms)
+    if (term == name) return true;
+  std::string_view family = term.substr(0, term.find('-'));
+  for (std::string_view name : families)
+    if (family == name) return true;
+  return false;
+}
+
 TtyEnvironment read_tty_environment() {
   auto get = [](const char* name) -> std::string_view {
     const char* v = std::getenv(name);
@@ -160,7 +175,7 @@ TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env,
     : in_fd_(in_fd),
       out_fd_(out_fd),
       decoder_(arrows_stand_in_for_keypad(env.term)),
-      renderer_(env.utf8) {
+      renderer_(env.utf8, erases_in_background(env.term)) {
   if (terminal_in_use) throw std::logic_error("a terminal is already set up");
   decoder_.set_utf8(env.utf8);
   decoder_.set_mouse(mouse == Mouse::clicks);

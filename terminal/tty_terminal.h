@@ -35,6 +35,11 @@ bool locale_is_utf8(std::string_view effective_locale);
 // before the kitty protocol is known: everywhere except the Linux console, whose
 // application keypad always tells them apart.
 bool arrows_stand_in_for_keypad(std::string_view term);
+// Whether the terminal that TERM names erases in the background colour set at the time
+// (its terminfo entry has "bce"): xterm, VTE (GNOME Terminal), Konsole, Alacritty, the
+// Linux console, rxvt and rxvt-unicode, st. Not tmux, screen, kitty, foot or any name not
+// known here: their erases may show the default background, so every cell is written.
+bool erases_in_background(std::string_view term);
 
 // One change the set-up makes to the terminal, with the bytes that undo it.
 struct TerminalChange {

@@ -85,7 +85,8 @@ TEST(TerminalBytes, PassPrintableTextAndTheRenderersSequencesOnly) {
        "c",
        false},                 // a full reset
       {"\x1b[2J\x1b", false},  // cut short
-      {"a\x08", false},
+      {"a\x08 \x08", true},    // the echo of a Backspace
+      {"a\x0b", false},        // vertical tab
       {"a\x7f", false},
       {"\x0e", false},  // shift out: switches the character set
       {"\xc2\x9b"

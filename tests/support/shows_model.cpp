@@ -24,9 +24,13 @@ std::string model_difference(const VtScreen& screen, const ScreenModel& model,
       const Cell& want = model.at(r, c);
       const char32_t expected = how.shown_as ? how.shown_as(want.ch) : want.ch;
       const char32_t shown = screen.ch(r, c);
-      // The foreground of a blank cannot be seen, and the terminal need not send it.
-      const bool fg_differs = expected != U' ' && screen.fg(r, c) != want.fg;
-      if (shown == expected && !fg_differs && screen.bg(r, c) == want.bg) continue;
+      // The foreground of a blank cannot be seen, and the terminal need not send it. The
+      // colours as the terminal holds them, and as they look (reverse video left on, say).
+      const ScreenCell seen = screen.cell(r, c);
+      const bool fg_differs =
+          expected != U' ' && (screen.fg(r, c) != want.fg || seen.fg != want.fg);
+      const bool bg_differs = screen.bg(r, c) != want.bg || seen.bg != want.bg;
+      if (shown == expected && !fg_differs && !bg_differs) continue;
       if (++wrong == 1) {
         first = "row " + std::to_string(r) + " column " + std::to_string(c) + ": shows " +
                 describe(shown, screen.fg(r, c), screen.bg(r, c)) + ", model " +

@@ -1,6 +1,6 @@
-// Whether the emulator shows the screen model: every cell's character and colours (a
-// blank's foreground cannot be seen), and the cursor when asked. For the renderer, tty and
-// end-to-end tests.
+// Whether the emulator shows the screen model: every cell's character and colours, as set
+// and as they look (a blank's foreground cannot be seen), and the cursor when asked. For the
+// renderer, tty and end-to-end tests.
 #pragma once
 
 #include <string>

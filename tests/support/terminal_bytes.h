@@ -1,7 +1,7 @@
 // What may reach the terminal from a frame: printable text (valid UTF-8, no C0 or C1
-// controls, no DEL), the line ends of the size notice, the bell, and the renderer's own
-// control sequences (CSI with numeric parameters, private markers). Header-only, so the
-// fuzzers use the same rule as the tests.
+// controls, no DEL), the cursor moves of carriage return, line feed and backspace, the
+// bell, and the renderer's own control sequences (CSI with numeric parameters, private
+// markers). Header-only, so the fuzzers use the same rule as the tests.
 #pragma once
 
 #include <cstddef>
@@ -38,7 +38,7 @@ inline std::string stray_terminal_bytes(std::string_view bytes) {
       i = j + 1;
       continue;
     }
-    if (c == '\r' || c == '\n' || c == '\a') {
+    if (c == '\r' || c == '\n' || c == '\b' || c == '\a') {
       ++i;
       continue;
     }

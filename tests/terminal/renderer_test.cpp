@@ -9,6 +9,7 @@
 #include <string>
 
 #include "terminal/tty_terminal.h"
+#include "tests/support/pty_session.h"
 #include "tests/support/shows_model.h"
 #include "tests/support/vt_screen.h"
 
@@ -96,6 +97,125 @@ TEST(Renderer, FramesMakeTheTerminalShowTheModel) {
   }
 }
 
+// A random screen: runs of text and of blanks in every colour, odd characters, clears,
+// scrolling and soft-key labels, so that every way of moving and erasing is taken.
+ScreenModel random_screen(std::mt19937& random, ScreenModel s, int edits) {
+  std::uniform_int_distribution<int> row(1, 24), col(1, 80), fg(0, 15), bg(0, 7), pick(0, 11),
+      length(1, 90);
+  const char* odd[] = {"\u00e9", "\u2190", "\u2500", "\u4e2d", "~", "\t"};
+  for (int e = 0; e < edits; ++e) {
+    s.set_colour(fg(random), pick(random) < 6 ? 0 : bg(random));
+    int p = pick(random);
+    if (p == 0 && edits > 1) {
+      s.clear_screen();
+    } else if (p == 1) {
+      int key = 1 + col(random) % 10;
+      s.set_soft_key(key, std::string(static_cast<std::size_t>(col(random) % 8), 'K') + "\r");
+      s.show_soft_key_line(col(random) % 4 != 0);
+    } else if (p == 2) {
+      s.locate(24, col(random));
+      s.print_text("scrolls the window", LineEnd::newline);
+    } else if (p < 6) {
+      s.locate(row(random), col(random));
+      s.print_text(std::string(static_cast<std::size_t>(length(random)), ' '), LineEnd::stay);
+    } else if (p < 8) {
+      s.locate(row(random), col(random));
+      s.put_char(U'x');
+      s.erase_back();
+    } else {
+      s.locate(row(random), col(random));
+      std::string text;
+      for (int n = length(random) / 4; n >= 0; --n)
+        text += pick(random) < 2 ? odd[col(random) % 6] : std::string(1, char('a' + n % 26));
+      s.print_text(text, LineEnd::stay);
+    }
+  }
+  return s;
+}
+
+// Whatever another program left: text, colours, attributes still set, the cursor anywhere.
+std::string dirty_screen(std::mt19937& random) {
+  std::uniform_int_distribution<int> row(1, 25), col(1, 80), attr(0, 107), pick(0, 5);
+  std::string bytes;
+  for (int i = 0; i < 60; ++i) {
+    bytes += "\x1b[" + std::to_string(row(random)) + ";" + std::to_string(col(random)) + "H";
+    bytes += "\x1b[" + std::to_string(attr(random)) + "m";
+    if (pick(random) == 0) bytes += "\x1b[K";
+    if (pick(random) == 0) bytes += "\x1b[2J";
+    bytes += "dirty \u00e9\u4e2d text";
+  }
+  return bytes + "\x1b[7;1;4;5m";  // left in reverse, bold, underlined, blinking
+}
+
+// The only erase is the clear right after a colour reset: it fills with the default
+// background, which the cells written afterwards cover.
+bool erases_only_in_default_colours(std::string bytes) {
+  const std::string clear = "\x1b[0m\x1b[H\x1b[2J";
+  for (std::size_t at; (at = bytes.find(clear)) != std::string::npos;)
+    bytes.erase(at, clear.size());
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+       at = bytes.find("\x1b[", at + 1)) {
+    std::size_t end = bytes.find_first_not_of("0123456789;?", at + 2);
+    if (end == std::string::npos || std::string_view("JKX").find(bytes[end]) != std::string::npos)
+      return false;
+  }
+  return true;
+}
+
+TEST(Renderer, RandomScreensOverRandomScreensShowTheModel) {
+  for (bool bce : {false, true}) {
+    SCOPED_TRACE(bce ? "erases in the background set" : "erases in the default background");
+    std::mt19937 random(bce ? 11 : 12);
+    for (int trial = 0; trial < 150; ++trial) {
+      SCOPED_TRACE(trial);
+      VtScreen term(25, 80);
+      term.feed(dirty_screen(random));
+      Renderer renderer(true, bce);
+      ScreenModel before = random_screen(random, ScreenModel{}, 12);
+      std::string full = renderer.render(before, false, {});
+      term.feed(full);
+      expect_shows(term, before, "over a dirty screen");
+      if (!bce) {
+        EXPECT_TRUE(erases_only_in_default_colours(full)) << pty::visible(full);
+      }
+      // The next screen: a few edits of this one, or a new one altogether.
+      ScreenModel after =
+          random_screen(random, trial % 3 == 0 ? ScreenModel{} : before, 1 + trial % 9);
+      after.locate(1 + trial % 24, 1 + trial % 80);
+      std::string change = renderer.render(after, trial % 2 == 0, {});
+      term.feed(change);
+      expect_shows(term, after, "over the screen before");
+      if (!bce) {
+        EXPECT_TRUE(erases_only_in_default_colours(change)) << pty::visible(change);
+      }
+      if (trial % 2 == 0) {
+        EXPECT_EQ(term.cursor_row(), after.cursor_row());
+        EXPECT_EQ(term.cursor_col(), after.cursor_col());
+      }
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+TEST(Renderer, FindsTheColumnAgainAfterACharacterOfUncertainWidth) {
+  // Some users set characters such as the arrow to two columns: what follows one is placed
+  // by a move to its column, never by counting.
+  ScreenModel s = sample_screen();
+  std::string frame = Renderer(true, true).render(s, true, {});
+  const std::string arrow = "\u2190";
+  int arrows = 0;
+  for (std::size_t at = frame.find(arrow); at != std::string::npos;
+       at = frame.find(arrow, at + 1)) {
+    ++arrows;
+    std::size_t next = at + arrow.size();
+    std::size_t final = frame.find_first_not_of("0123456789;", next + 2);
+    ASSERT_EQ(frame.compare(next, 2, "\x1b["), 0) << pty::visible(frame.substr(next, 12));
+    EXPECT_NE(std::string_view("GH").find(frame[final]), std::string::npos)
+        << pty::visible(frame.substr(next, 12));
+  }
+  EXPECT_EQ(arrows, 2);
+}
+
 // Each of the sixteen foregrounds on each of the eight backgrounds the model holds shows
 // as that colour on the terminal.
 TEST(Renderer, EveryPcColourShowsAsItself) {
@@ -171,6 +291,12 @@ TEST(Renderer, ShowsTheCursorOnlyWhenAsked) {
   EXPECT_EQ(echo.find("?25"), std::string::npos) << "already shown";
   EXPECT_EQ(term.cursor_col(), 46);
   expect_shows(term, s, "echo");
+  s.erase_back();  // a Backspace: back, a blank, back
+  std::string back = renderer.render(s, true, {});
+  term.feed(back);
+  EXPECT_EQ(back, "\b \b");
+  EXPECT_EQ(term.cursor_col(), 45);
+  expect_shows(term, s, "backspace");
 
   term.feed(renderer.render(s, false, {}));
   EXPECT_FALSE(term.cursor_visible());
@@ -274,6 +400,14 @@ TEST(Environment, LocaleAndTerminalChoices) {
   EXPECT_FALSE(arrows_stand_in_for_keypad("linux"));
   EXPECT_TRUE(arrows_stand_in_for_keypad("xterm-256color"));
   EXPECT_TRUE(arrows_stand_in_for_keypad("tmux-256color"));
+  // The terminfo entries that say "bce", and some that do not.
+  for (const char* term :
+       {"xterm", "xterm-256color", "linux", "rxvt-unicode-256color", "st-256color", "alacritty",
+        "konsole-256color", "vte-256color", "gnome-256color"})
+    EXPECT_TRUE(erases_in_background(term)) << term;
+  for (const char* term : {"tmux-256color", "screen-256color", "screen", "xterm-kitty", "foot",
+                           "xterm-color", "xterm-r6", "dumb", "", "stterm", "linuxish"})
+    EXPECT_FALSE(erases_in_background(term)) << term;
 }
 
 }  // namespace

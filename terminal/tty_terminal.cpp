@@ -205,18 +205,13 @@ TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env,
     throw std::runtime_error(system_error_text("cannot set raw mode", error));
   size_ = query_size(out_fd_);
 
-  // One write for the modes and the query, then a bounded wait for the answers. Without
-  // a wait the clear screen goes in the same write. The normal screen is not cleared.
+  // One write for the modes and the query, then a bounded wait for the answers. The first
+  // frame clears the screen; the normal screen is not cleared.
   const bool alternate = screen == Screen::alternate;
   std::string batch;
   for (const TerminalChange& change : terminal_changes(false, alternate, mouse))
     apply(change, batch);
   batch += kitty_query;
-  if (answer_wait.count() > 0) {
-    write_or_stop(batch);
-    batch.clear();
-  }
-  if (alternate) batch += escape::reset_and_clear;
   write_or_stop(batch);
   wait_for_query_replies(answer_wait);
   undo.finished = true;

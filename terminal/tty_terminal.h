@@ -74,10 +74,10 @@ class TtyTerminal : public Terminal {
 
   // Takes over the terminal on `in_fd` (keys) and `out_fd` (frames): raw mode, the
   // alternate screen, the keypad modes, the kitty keyboard protocol where the terminal
-  // answers for it, a clear screen; installs the signal handlers that undo it all. Waits
-  // up to `answer_wait` for the query's answers; an answer that comes later is still taken
-  // by the next read_keys, so a wait of 0 only takes what has already arrived. Throws
-  // std::runtime_error when `in_fd` is not a terminal.
+  // answers for it; installs the signal handlers that undo it all. The first frame clears
+  // the screen. Waits up to `answer_wait` for the query's answers; an answer that comes
+  // later is still taken by the next read_keys, so a wait of 0 only takes what has already
+  // arrived. Throws std::runtime_error when `in_fd` is not a terminal.
   // With Mouse::clicks the terminal reports mouse clicks, and the keys include them.
   TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env,
               std::chrono::milliseconds answer_wait = default_answer_wait,

@@ -99,11 +99,12 @@ TEST(TtyTerminal, SetsUpWithKittyKeepsEarlyKeysAndRestores) {
     EXPECT_EQ(raw.c_oflag & OPOST, 0u);
     std::string setup = drain(pty.master);
     for (const char* part : {"\x1b[?1049h", "\x1b[?25l", "\x1b[?1035;1061s\x1b[?1035l\x1b[?1061h",
-                             "\x1b=", "\x1b[?u\x1b[c", "\x1b[>25u", "\x1b[2J"}) {
+                             "\x1b=", "\x1b[?u\x1b[c", "\x1b[>25u"}) {
       EXPECT_NE(setup.find(part), std::string::npos) << part + 1;
     }
     EXPECT_LT(setup.find("\x1b[?1049h"), setup.find("\x1b[>25u"))
         << "pushed on the alternate screen";
+    EXPECT_EQ(setup.find("\x1b[2J"), std::string::npos) << "the first frame clears, not the set-up";
 
     std::vector<Key> keys;
     terminal.read_keys(terminal.now(), keys);

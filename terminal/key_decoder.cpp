@@ -2,8 +2,8 @@
 // characters, the lone-ESC timeout and the kitty forms.
 #include "terminal/key_decoder.h"
 
-#include <array>
 #include <cstdint>
+#include <iterator>
 
 #include "console/utf8.h"
 
@@ -160,9 +160,37 @@ constexpr KnownKey known_keys[] = {
     {Intro::csi, 57416, 'u', false, ch(U',')},
 };
 
+// The table's rows by introducer and final byte (for raw bytes, the byte): the first row
+// of each pair and, for every row, the next one of its pair, so that a lookup reads only
+// the rows it could match, in the table's order.
+struct KeyIndex {
+  static constexpr int none = -1;
+  std::int16_t first[4][128];
+  std::int16_t next[std::size(known_keys)];
+};
+
+constexpr KeyIndex make_key_index() {
+  KeyIndex index{};
+  for (auto& row : index.first)
+    for (auto& f : row) f = KeyIndex::none;
+  for (int i = static_cast<int>(std::size(known_keys)) - 1; i >= 0; --i) {
+    const KnownKey& k = known_keys[i];
+    int code = k.intro == Intro::raw ? k.number : k.final_byte;
+    std::int16_t& first = index.first[static_cast<int>(k.intro)][code];
+    index.next[i] = first;
+    first = static_cast<std::int16_t>(i);
+  }
+  return index;
+}
+
+constexpr KeyIndex key_index = make_key_index();
+
 const KnownKey* find_key(Intro intro, int number, char final_byte, bool ctrl) {
-  for (const KnownKey& k : known_keys) {
-    if (k.intro != intro || k.final_byte != final_byte) continue;
+  int code = intro == Intro::raw ? number : final_byte;
+  if (code < 0 || code >= 128) return nullptr;
+  for (int i = key_index.first[static_cast<int>(intro)][code]; i != KeyIndex::none;
+       i = key_index.next[i]) {
+    const KnownKey& k = known_keys[i];
     if (k.number != any_number && k.number != number) continue;
     if (k.needs_ctrl && !ctrl) continue;
     return &k;
@@ -401,26 +429,41 @@ void KeyDecoder::feed(std::string_view bytes, Clock::time_point now, std::vector
   expire(now, out);
   if (bytes.empty()) return;
   last_byte_ = now;
-  pending_.append(bytes);
-  std::string_view in(pending_);
-  std::size_t first_new = out.size();
+  // Nothing kept from before: decode straight from `bytes` and keep only an unfinished rest.
+  bool kept = !pending_.empty();
+  if (kept) pending_.append(bytes);
+  std::string_view in = kept ? std::string_view(pending_) : bytes;
+  const std::size_t first_new = out.size();
+  bool escapes = after_escape_;  // an Esc key to take out, or the key after one to look at
   std::size_t pos = 0;
   while (pos < in.size()) {
+    // Printable ASCII, the bulk of anything typed or pasted, is a character of its own.
+    auto c = static_cast<unsigned char>(in[pos]);
+    if (c >= 0x20 && c < 0x7f && !skipping_) {
+      out.push_back(Key::character(c));
+      ++pos;
+      continue;
+    }
+    std::size_t from = out.size();
     std::size_t used = decode_one(in.substr(pos), out);
     if (used == 0) break;  // the start of a unit whose rest has not arrived
     pos += used;
-  }
-  pending_.erase(0, pos);
-  take_key_after_escape(out, first_new, now);
-  if (pending_.size() > max_pending) {
-    pending_.clear();
-    skipping_ = true;
-  }
-  if (arrows_are_keypad_) {
-    for (std::size_t k = first_new; k < out.size(); ++k) {
+    for (std::size_t k = from; k < out.size(); ++k) {
+      if (out[k] == escape_key) escapes = true;
+      if (!arrows_are_keypad_) continue;
       if (out[k].kind == KeyKind::arrow_left) out[k] = Key::of(KeyKind::keypad_left);
       if (out[k].kind == KeyKind::arrow_right) out[k] = Key::of(KeyKind::keypad_right);
     }
+  }
+  if (kept) {
+    pending_.erase(0, pos);
+  } else {
+    pending_.assign(in.substr(pos));
+  }
+  if (escapes) take_key_after_escape(out, first_new, now);
+  if (pending_.size() > max_pending) {
+    pending_.clear();
+    skipping_ = true;
   }
 }
 

@@ -41,7 +41,7 @@ Console::Step::~Step() {
 // Keys, traps and step boundaries
 
 void Console::step_boundary() {
-  receive_keys(terminal_.now(), false);
+  if (terminal_.input_may_have_arrived()) receive_keys(terminal_.now(), false);
   if (step_depth_ == 0) run_pending_handlers();
 }
 

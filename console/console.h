@@ -123,8 +123,9 @@ class Console {
   // pauses only wait.
   void end_input();
 
-  // Reads what the keyboard has delivered: an armed trap's key marks it pending, every
-  // other key joins the type-ahead. Then, outside any Step, runs every pending handler once.
+  // Reads what the keyboard has delivered (when the terminal says anything may have
+  // arrived): an armed trap's key marks it pending, every other key joins the type-ahead.
+  // Then, outside any Step, runs every pending handler once.
   void step_boundary();
 
   // Sends the screen model to the terminal now, the cursor hidden.

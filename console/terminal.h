@@ -63,6 +63,11 @@ class Terminal {
     (void)events;
   }
 
+  // Whether anything may have arrived since the last read_keys (keys, or news of the
+  // terminal such as a resize), so that a read_keys that only polls would find it. A
+  // terminal that cannot tell says yes and is polled at every step boundary.
+  virtual bool input_may_have_arrived() { return true; }
+
   // Rings the terminal's bell.
   virtual void bell() = 0;
 

@@ -320,6 +320,18 @@ TEST_F(ConsoleTest, EveryConsoleOperationBeginsWithAStepBoundary) {
   EXPECT_EQ(right, 1);
 }
 
+TEST_F(ConsoleTest, StepBoundariesReadOnlyWhenInputHasArrived) {
+  int runs = 0;
+  trap(TrapKey::keypad_left, runs);
+  term.reads = 0;
+  for (int i = 0; i < 50; ++i) console.locate(1 + i % 24, 1);
+  EXPECT_EQ(term.reads, 0) << "nothing arrived: the terminal is not asked";
+  term.key(keypad_left);
+  console.locate(3, 3);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(term.reads, 1);
+}
+
 TEST_F(ConsoleTest, AStepHoldsHandlersBackUntilItEnds) {
   int runs = 0;
   trap(TrapKey::keypad_left, runs);

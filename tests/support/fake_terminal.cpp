@@ -35,7 +35,12 @@ void FakeTerminal::present(const ScreenModel& screen, bool visible) {
   cursor_visible = visible;
 }
 
+bool FakeTerminal::input_may_have_arrived() {
+  return !input_ended && !script_.empty() && script_.front().at <= now_;
+}
+
 void FakeTerminal::read_keys(Clock::time_point deadline, std::vector<Key>& out) {
+  ++reads;
   auto since = [this](Clock::time_point t) {
     return std::chrono::duration_cast<Duration>(t - start_).count();
   };

@@ -31,6 +31,8 @@ class FakeTerminal : public Terminal {
   void present(const ScreenModel& screen, bool cursor_visible) override;
   void read_keys(Clock::time_point deadline, std::vector<Key>& out) override;
   void end_input() override { input_ended = true; }
+  // As the real terminal's arrival signal: yes once a scripted key is due.
+  bool input_may_have_arrived() override;
   void bell() override { ++bells; }
   void play(const Tune& tune) override { tunes.push_back(tune); }
 
@@ -41,6 +43,7 @@ class FakeTerminal : public Terminal {
   int bells = 0;
   bool input_ended = false;  // after end_input the script's keys stay where they are
   int presents = 0;
+  int reads = 0;  // calls of read_keys
   bool cursor_visible = false;
   ScreenModel last_frame;
   std::vector<Tune> tunes;

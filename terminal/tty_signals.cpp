@@ -301,6 +301,10 @@ bool take_resized() {
   return take_flag(shared.resized);
 }
 
+bool any_pending() {
+  return shared.continued || shared.resumed || shared.resized;
+}
+
 unsigned long stops() {
   return static_cast<unsigned long>(shared.stops);
 }

@@ -36,6 +36,8 @@ void drain_wake();
 bool take_continued();  // continued after a stop the program never saw (SIGSTOP)
 bool take_resumed();    // a suspend undid the set-up and has done it again: repaint
 bool take_resized();    // SIGWINCH
+// Whether one of the three above is set, leaving it set.
+bool any_pending();
 // Suspends so far: a write that sees this change has been cut by one.
 unsigned long stops();
 

@@ -6,10 +6,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -164,6 +166,86 @@ timespec to_timespec(std::chrono::nanoseconds d) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
+// The arrival of input. DURVO opens the terminal device once more for itself and asks the
+// kernel for a signal whenever input arrives on it; the handler only sets a flag, so a step
+// boundary learns for free whether there is anything to read. The flags that ask for the
+// signal (O_ASYNC, O_NONBLOCK) belong to DURVO's own open of the device, never to the
+// descriptors it shares with the shell. The signal is SIGURG, whose default is to be
+// ignored: switching O_ASYNC on makes the terminal's foreground process group the owner
+// until F_SETOWN names this process, and in that moment a signal may reach the others of
+// the group (a make or a shell that started DURVO), where SIGIO would end them.
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+struct Arrival {
+  volatile sig_atomic_t flag = 0;  // input may have arrived since the last read
+  struct sigaction previous {};
+  bool installed = false;
+};
+Arrival arrival;
+
+constexpr int arrival_signal = SIGURG;
+
+extern "C" void on_input_signal(int, siginfo_t* info, void*) {
+  if (info == nullptr || info->si_code != POLL_OUT) arrival.flag = 1;
+}
+
+// The same terminal as `fd`, opened anew: /proc/self/fd/N reopens the device it names,
+// else the device's name. -1 when neither opens it.
+int open_same_terminal(int fd) {
+  struct stat want {};
+  if (::fstat(fd, &want) != 0 || !S_ISCHR(want.st_mode)) return -1;
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  constexpr int flags = O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+  int own = ::open(path, flags);
+  if (own < 0 && ::ttyname_r(fd, path, sizeof path) == 0) own = ::open(path, flags);
+  struct stat got {};
+  if (own >= 0 && (::fstat(own, &got) != 0 || got.st_rdev != want.st_rdev)) {
+    ::close(own);
+    own = -1;
+  }
+  return own;
+}
+
+// DURVO's own open of the terminal `in_fd` is, signalling each arrival of input; -1 where
+// the system does not give one (the input is then polled at every step boundary).
+int open_arrival_signal(int in_fd) {
+  int own = open_same_terminal(in_fd);
+  if (own < 0) return -1;
+  struct sigaction action {};
+  action.sa_sigaction = on_input_signal;
+  // A wait (ppoll) returns on the signal whatever SA_RESTART says, and the flag is seen;
+  // other calls (a write, tcsetattr's drain) go on as if nothing had come.
+  action.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  if (::sigaction(arrival_signal, &action, &arrival.previous) != 0) {
+    ::close(own);
+    return -1;
+  }
+  arrival.installed = true;
+  arrival.flag = 1;  // whatever arrived before counts as arrived
+  int status = ::fcntl(own, F_GETFL);
+  if (::fcntl(own, F_SETSIG, arrival_signal) != 0 || status < 0 ||
+      ::fcntl(own, F_SETFL, status | O_ASYNC | O_NONBLOCK) != 0 ||
+      ::fcntl(own, F_SETOWN, ::getpid()) != 0) {
+    ::close(own);
+    return -1;
+  }
+  return own;
+}
+
+void close_arrival_signal(int own) {
+  if (own >= 0) ::close(own);  // no more signals: the last open with O_ASYNC is gone
+  if (arrival.installed) ::sigaction(arrival_signal, &arrival.previous, nullptr);
+  arrival.installed = false;
+  arrival.flag = 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
 // TtyTerminal
 // ---------------------------------------------------------------------------------------
 
@@ -186,6 +268,7 @@ TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env,
   raw_settings_ = raw_mode(saved_);
   tty_signals::install(in_fd_, out_fd_, saved_, raw_settings_);
   terminal_in_use = true;
+  input_fd_ = open_arrival_signal(in_fd_);
   // Whatever stops the set-up half way undoes what it had done (the destructor of a
   // half-built object does not run).
   struct UndoUnlessFinished {
@@ -265,6 +348,9 @@ void TtyTerminal::set_up_again() {
 
 void TtyTerminal::restore() {
   tty_signals::HoldStops hold;  // a suspend now would find the terminal half restored
+  // First, so that no arrival signal comes between the restore's calls.
+  close_arrival_signal(input_fd_);
+  input_fd_ = -1;
   if (set_up_) {
     tty_signals::arm(false);
     // A full or dead terminal is given up on after a second: the settings below matter
@@ -303,11 +389,17 @@ void TtyTerminal::use_kitty_protocol() {
 
 // Reads what has arrived on the input, waiting for it until `until` when `wait`. Returns
 // false when the wait ran out with nothing read. Ends the run when the terminal is gone.
+// With the arrival signal, nothing is asked of the system unless input has arrived or the
+// caller waits.
 bool TtyTerminal::read_available(std::vector<Key>& out, bool wait, Clock::time_point until) {
+  if (input_fd_ >= 0 && !input_ended_) {
+    if (arrival.flag && read_input(out)) return true;
+    if (!wait) return false;
+  }
   // Once the input has ended only the signals' wake-up and the watched descriptor are
   // waited for (a negative descriptor is passed over).
-  pollfd fds[3] = {
-      {input_ended_ ? -1 : in_fd_, POLLIN, 0}, {tty_signals::wake_fd(), POLLIN, 0}, {-1, 0, 0}};
+  int fd = input_ended_ ? -1 : input_fd_ >= 0 ? input_fd_ : in_fd_;
+  pollfd fds[3] = {{fd, POLLIN, 0}, {tty_signals::wake_fd(), POLLIN, 0}, {-1, 0, 0}};
   nfds_t count = 2;
   if (watched_.fd >= 0) fds[count++] = {watched_.fd, watched_.events, 0};
   timespec timeout{};
@@ -327,22 +419,40 @@ bool TtyTerminal::read_available(std::vector<Key>& out, bool wait, Clock::time_p
   if (fds[2].revents != 0) watched_.ready = true;
   if (fds[1].revents & POLLIN) tty_signals::drain_wake();
   if (fds[0].revents & POLLIN) {
-    char buffer[4096];
-    ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
-    if (n > 0) {
-      std::string_view bytes(buffer, static_cast<std::size_t>(n));
-      if (byte_listener_) byte_listener_(bytes);
-      std::size_t had = out.size();
-      decoder_.feed(bytes, now(), out);
-      take_suspend_keys(out, had);
-      return true;
-    }
-    if (n == 0) terminal_gone();  // end of input
-    if (errno != EINTR && errno != EAGAIN) terminal_gone();
+    read_input(out);
     return true;
   }
   if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) terminal_gone();
   return ready > 0;
+}
+
+// One read of the input; true when it gave bytes. The arrival flag is cleared first, so
+// that input arriving from now on sets it again; a full buffer leaves it set, as more may
+// wait.
+bool TtyTerminal::read_input(std::vector<Key>& out) {
+  arrival.flag = 0;
+  int fd = input_fd_ >= 0 ? input_fd_ : in_fd_;
+  char buffer[4096];
+  ssize_t n = ::read(fd, buffer, sizeof buffer);
+  if (n > 0) {
+    if (static_cast<std::size_t>(n) == sizeof buffer) arrival.flag = 1;
+    std::string_view bytes(buffer, static_cast<std::size_t>(n));
+    if (byte_listener_) byte_listener_(bytes);
+    std::size_t had = out.size();
+    decoder_.feed(bytes, now(), out);
+    take_suspend_keys(out, had);
+    return true;
+  }
+  if (n == 0) terminal_gone();  // end of input
+  if (errno != EINTR && errno != EAGAIN) terminal_gone();
+  return false;
+}
+
+// Also when a kept partial sequence has timed out: its expiry may give a key.
+bool TtyTerminal::input_may_have_arrived() {
+  if (input_fd_ < 0 || !early_keys_.empty() || tty_signals::any_pending()) return true;
+  if (input_ended_) return false;
+  return arrival.flag || (decoder_.has_pending() && now() >= decoder_.pending_deadline());
 }
 
 void TtyTerminal::terminal_gone() {

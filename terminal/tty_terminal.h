@@ -102,6 +102,7 @@ class TtyTerminal : public Terminal {
   // for the shell.
   void end_input() override;
   void watch(int fd, short events) override;
+  bool input_may_have_arrived() override;
   void bell() override;
   void play(const Tune& tune) override;
 
@@ -121,6 +122,7 @@ class TtyTerminal : public Terminal {
   void wait_for_query_replies(std::chrono::milliseconds answer_wait);
   void use_kitty_protocol();
   bool read_available(std::vector<Key>& out, bool wait, Clock::time_point until);
+  bool read_input(std::vector<Key>& out);
   void take_suspend_keys(std::vector<Key>& keys, std::size_t from);
   void write_or_stop(std::string_view bytes);
   void flush_bell();
@@ -128,6 +130,9 @@ class TtyTerminal : public Terminal {
 
   int in_fd_;
   int out_fd_;
+  // DURVO's own open of the input terminal, non-blocking, which signals each arrival of
+  // input; -1 where there is none, and the input is polled on in_fd_ instead.
+  int input_fd_ = -1;
   termios saved_{};         // as the terminal was found; put back at the end
   termios raw_settings_{};  // made from them once, and put back after every stop
   bool set_up_ = false;

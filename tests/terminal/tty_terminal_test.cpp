@@ -1,8 +1,9 @@
 // The tty backend on a pseudo-terminal: the set-up and its undoing, the kitty query with
-// keys typed meanwhile, keys and frames through the pty, a resize, the terminal going
-// away, and the signal paths (fatal signals, a suspend and resume) as a job of its own.
+// keys typed meanwhile, the arrival of input, keys and frames through the pty, a resize,
+// the terminal going away, and the signal paths (fatal signals, a suspend and resume).
 #include "terminal/tty_terminal.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -210,6 +211,45 @@ TEST(TtyTerminal, AWaitAlsoEndsForTheWatchedDescriptor) {
   terminal.watch(-1, 0);
   ::close(fds[0]);
   ::close(fds[1]);
+}
+
+// Input arriving sets a flag that a step boundary reads without asking the system: a key
+// pressed while the program is busy is taken at the next boundary, a trap key fires
+// there, and nothing of this touches the descriptor shared with the shell.
+TEST(TtyTerminal, InputArrivalIsSignalledOnItsOwnOpenOfTheTerminal) {
+  Pty pty;
+  int shared_flags = ::fcntl(pty.slave, F_GETFL);
+  send(pty.master, plain_answer);
+  struct sigaction before {};
+  ::sigaction(SIGURG, nullptr, &before);
+  {
+    TtyTerminal terminal(pty.slave, pty.slave, xterm);
+    Console console(terminal);
+    EXPECT_EQ(::fcntl(pty.slave, F_GETFL), shared_flags) << "the shared descriptor unchanged";
+    int runs = 0;
+    console.trap_key(TrapKey::keypad_right, [&] { ++runs; });
+    console.locate(1, 1);
+    EXPECT_FALSE(terminal.input_may_have_arrived()) << "all that came has been read";
+
+    send(pty.master, "\x1bOvq");
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!terminal.input_may_have_arrived() && std::chrono::steady_clock::now() < give_up) {
+      ::usleep(1000);
+    }
+    ASSERT_TRUE(terminal.input_may_have_arrived());
+    EXPECT_EQ(runs, 0);
+    console.locate(2, 2);  // a step boundary
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(terminal.input_may_have_arrived());
+    console.locate(23, 43);
+    send(pty.master, "\r");
+    EXPECT_EQ(console.read_line("", false), "q") << "the other key kept for the line";
+    terminal.restore();
+  }
+  struct sigaction after {};
+  ::sigaction(SIGURG, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler) << "the signal's handler put back";
+  EXPECT_EQ(::fcntl(pty.slave, F_GETFL), shared_flags);
 }
 
 TEST(TtyTerminal, FramesAndTheBellReachTheTerminal) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <span>
 #include <utility>
 
 namespace durvo {
@@ -45,26 +46,39 @@ void Console::step_boundary() {
   if (step_depth_ == 0) run_pending_handlers();
 }
 
+// The keys go straight behind those waiting in the type-ahead and are sorted there.
 void Console::receive_keys(Terminal::Clock::time_point deadline, bool wait) {
-  arrived_.clear();
+  type_ahead_.erase(type_ahead_.begin(), type_ahead_.begin() + static_cast<long>(next_ahead_));
+  next_ahead_ = 0;
+  std::size_t from = type_ahead_.size();
   Errand* errand = wait ? errand_ : nullptr;
   if (errand != nullptr) {
     ErrandWake wake = errand->wake();
     terminal_.watch(wake.fd, wake.events);
     deadline = std::min(deadline, wake.at);
   }
-  terminal_.read_keys(deadline, arrived_);
-  take_keys(arrived_);
+  terminal_.read_keys(deadline, type_ahead_);
+  take_keys(from);
   if (errand != nullptr) errand->serve(terminal_.now());
 }
 
-void Console::take_keys(std::vector<Key>& keys) {
+// Most often there is nothing to sort (no trap key, no mouse press, and room for all); else
+// the new keys are taken out and put back one by one.
+void Console::take_keys(std::size_t from) {
+  auto plain = [](const Key& k) {
+    return k.kind != KeyKind::keypad_left && k.kind != KeyKind::keypad_right &&
+           k.kind != KeyKind::mouse_press;
+  };
+  auto first = type_ahead_.begin() + static_cast<long>(from);
+  if (type_ahead_.size() <= type_ahead_max && std::all_of(first, type_ahead_.end(), plain)) return;
+  arrived_.assign(first, type_ahead_.end());
+  type_ahead_.resize(from);
   bool dropped = false;
-  for (const Key& key : keys) {
+  for (const Key& key : arrived_) {
     bool taken = key.kind == KeyKind::mouse_press ? take_click(key) : take_key(key);
     dropped = dropped || !taken;
   }
-  keys.clear();
+  arrived_.clear();
   if (dropped) terminal_.bell();
 }
 
@@ -168,7 +182,7 @@ void Console::show_soft_key_line(bool on) {
 }
 
 void Console::flush() {
-  terminal_.present(screen_, false);
+  show(false);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -235,14 +249,25 @@ std::string Console::read_raw_line(std::string_view prompt, bool question_mark) 
 }
 
 void Console::wait_for_keys() {
-  terminal_.present(screen_, true);
+  show(true);
   receive_keys(Terminal::Clock::time_point::max(), true);
 }
 
 void Console::refuse(const Key& key, Refusal why) {
-  terminal_.present(screen_, true);
+  show(true);
   terminal_.refused(key, why);
   terminal_.bell();
+}
+
+// A frame only when the screen or the cursor's visibility has changed since the last one:
+// a burst of refused keys (a long paste) costs no call to the terminal per key.
+void Console::show(bool cursor_visible) {
+  if (shown_ && shown_generation_ == screen_.generation() && shown_cursor_ == cursor_visible)
+    return;
+  terminal_.present(screen_, cursor_visible);
+  shown_ = true;
+  shown_generation_ = screen_.generation();
+  shown_cursor_ = cursor_visible;
 }
 
 // Only printable ASCII and Tab are taken into a line; a Tab is echoed as one blank. A
@@ -254,20 +279,34 @@ std::optional<std::string> Console::read_keys_to_enter(std::string_view prompt, 
   if (question_mark) screen_.print_text("? ", LineEnd::stay);
   std::string line;
   for (;;) {
-    if (type_ahead_.empty()) {
+    if (next_ahead_ == type_ahead_.size()) {
       if (give_up != nullptr && line.empty() && !trap_pending() && (*give_up)()) {
         return std::nullopt;
       }
       wait_for_keys();
       continue;
     }
-    Key key = type_ahead_.front();
-    type_ahead_.pop_front();
+    Key key = type_ahead_[next_ahead_++];
     switch (key.kind) {
       case KeyKind::character: {
-        bool printable = (key.ch >= 0x20 && key.ch < 0x7F) || key.ch == U'\t';
-        if (!printable || line.size() >= max_line) {
-          refuse(key, printable ? Refusal::line_full : Refusal::character);
+        auto printable = [](const Key& k) {
+          return k.kind == KeyKind::character && ((k.ch >= 0x20 && k.ch < 0x7F) || k.ch == U'\t');
+        };
+        if (!printable(key)) {
+          refuse(key, Refusal::character);
+          break;
+        }
+        if (line.size() >= max_line) {
+          refuse(key, Refusal::line_full);
+          // The printable keys that follow (a paste past the line's end) are refused as
+          // well, with the screen as this refusal showed it: all at once.
+          std::size_t end = next_ahead_;
+          const std::size_t waiting = type_ahead_.size();
+          while (end < waiting && printable(type_ahead_[end])) ++end;
+          terminal_.refused_keys(
+              std::span<const Key>(type_ahead_).subspan(next_ahead_, end - next_ahead_),
+              Refusal::line_full);
+          next_ahead_ = end;
           break;
         }
         line += static_cast<char>(key.ch);
@@ -289,10 +328,13 @@ std::optional<std::string> Console::read_keys_to_enter(std::string_view prompt, 
         throw ProgramStop{break_status, ""};
       case KeyKind::function: {
         const std::string& text = screen_.soft_key(key.number);
-        for (auto c = text.rbegin(); c != text.rend(); ++c) {
-          type_ahead_.push_front(*c == '\r' ? Key::of(KeyKind::enter)
-                                            : Key::character(static_cast<unsigned char>(*c)));
+        std::vector<Key> typed;
+        for (char c : text) {
+          typed.push_back(c == '\r' ? Key::of(KeyKind::enter)
+                                    : Key::character(static_cast<unsigned char>(c)));
         }
+        type_ahead_.insert(type_ahead_.begin() + static_cast<long>(next_ahead_), typed.begin(),
+                           typed.end());
         break;
       }
       case KeyKind::keypad_left:  // reaches here only while its trap is not armed

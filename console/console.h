@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <span>
@@ -123,9 +122,8 @@ class Console {
   // pauses only wait.
   void end_input();
 
-  // Reads what the keyboard has delivered (when the terminal says anything may have
-  // arrived): an armed trap's key marks it pending, every other key joins the type-ahead.
-  // Then, outside any Step, runs every pending handler once.
+  // Reads what the keyboard has delivered: an armed trap's key marks it pending, every
+  // other key joins the type-ahead. Then, outside any Step, runs every pending handler once.
   void step_boundary();
 
   // Sends the screen model to the terminal now, the cursor hidden.
@@ -141,9 +139,10 @@ class Console {
   // Reads what the terminal has delivered (waiting until `deadline` when nothing has) and
   // sorts it. A wait (not the poll of a step boundary) also serves the errand.
   void receive_keys(Terminal::Clock::time_point deadline, bool wait);
-  void take_keys(std::vector<Key>& keys);  // sorts arrived keys into traps and type-ahead
-  bool take_key(const Key& key);           // false when the type-ahead is full
-  bool take_click(const Key& press);       // a mouse press, as the keys it stands for
+  // Sorts the keys that arrived, type_ahead_[from..], into traps, clicks and the type-ahead.
+  void take_keys(std::size_t from);
+  bool take_key(const Key& key);      // false when the type-ahead is full
+  bool take_click(const Key& press);  // a mouse press, as the keys it stands for
   void run_pending_handlers();
   bool trap_pending() const;
   // The line up to Enter; nullopt only when `give_up` (may be null) said yes.
@@ -155,11 +154,17 @@ class Console {
                                                 const std::function<bool()>* give_up);
   void wait_for_keys();  // shows the screen with the cursor, then waits for keys
   void refuse(const Key& key, Refusal why);  // the beep of a refused key
+  void show(bool cursor_visible);  // presents the screen if it changed since the last time
 
   Terminal& terminal_;
   ScreenModel screen_;
-  std::deque<Key> type_ahead_;
-  std::vector<Key> arrived_;  // reused buffer for read_keys
+  // The type-ahead: type_ahead_[next_ahead_..] wait, in the order they came.
+  std::vector<Key> type_ahead_;
+  std::size_t next_ahead_ = 0;
+  std::vector<Key> arrived_;  // the keys being sorted when they need it
+  bool shown_ = false;        // what the last present showed
+  unsigned long long shown_generation_ = 0;
+  bool shown_cursor_ = false;
   struct Trap {
     bool armed = false;
     bool pending = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,15 @@ class Terminal {
   // nothing to add; one without a screen (batch mode) reports them.
   virtual void message(std::string_view /*text*/) {}
   virtual void refused(const Key& /*key*/, Refusal /*why*/) {}
+  // Keys a line input refuses one after the other, all for `why`, with nothing shown
+  // between them (a paste past the line's end): each is told and rung for as above. A
+  // terminal may take them at once and ring their bells as one.
+  virtual void refused_keys(std::span<const Key> keys, Refusal why) {
+    for (const Key& key : keys) {
+      refused(key, why);
+      bell();
+    }
+  }
 };
 
 }  // namespace durvo

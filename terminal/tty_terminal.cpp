@@ -396,6 +396,9 @@ bool TtyTerminal::read_available(std::vector<Key>& out, bool wait, Clock::time_p
     if (arrival.flag && read_input(out)) return true;
     if (!wait) return false;
   }
+  // A bell is not kept back across a wait; while input keeps coming (a paste that keeps
+  // being refused) it waits for the input to rest, and rings once.
+  if (wait) flush_bell();
   // Once the input has ended only the signals' wake-up and the watched descriptor are
   // waited for (a negative descriptor is passed over).
   int fd = input_ended_ ? -1 : input_fd_ >= 0 ? input_fd_ : in_fd_;
@@ -545,7 +548,6 @@ void TtyTerminal::read_keys(Clock::time_point deadline, std::vector<Key>& out) {
     Clock::time_point t = now();
     decoder_.expire(t, out);
     bool waiting = out.size() == had && deadline > t;
-    if (waiting) flush_bell();  // a bell is not kept back across a wait
     // Wait no longer than the kept partial sequence may wait for its rest.
     Clock::time_point until = std::min(deadline, decoder_.pending_deadline());
     read_available(out, waiting, until);
@@ -577,6 +579,12 @@ void TtyTerminal::end_input() {
 
 void TtyTerminal::bell() {
   bell_pending_ = true;
+}
+
+// The screen has nothing to say of refused keys, and bells with nothing shown between
+// them ring as one.
+void TtyTerminal::refused_keys(std::span<const Key> keys, Refusal) {
+  if (!keys.empty()) bell_pending_ = true;
 }
 
 void TtyTerminal::play(const Tune& tune) {

@@ -376,6 +376,23 @@ std::size_t decode_utf8_key(std::string_view in, std::vector<Key>& out) {
   return c.length;
 }
 
+// Printable ASCII bytes as the keys they type, for inserting a run of them at once.
+struct AsciiKeys {
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = Key;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const Key*;
+  using reference = Key;
+  const char* at;
+  Key operator*() const { return Key::character(static_cast<unsigned char>(*at)); }
+  AsciiKeys& operator++() {
+    ++at;
+    return *this;
+  }
+  AsciiKeys operator++(int) { return AsciiKeys{at++}; }
+  friend bool operator==(AsciiKeys a, AsciiKeys b) { return a.at == b.at; }
+};
+
 }  // namespace
 
 void KeyDecoder::expire(Clock::time_point now, std::vector<Key>& out) {
@@ -437,11 +454,15 @@ void KeyDecoder::feed(std::string_view bytes, Clock::time_point now, std::vector
   bool escapes = after_escape_;  // an Esc key to take out, or the key after one to look at
   std::size_t pos = 0;
   while (pos < in.size()) {
-    // Printable ASCII, the bulk of anything typed or pasted, is a character of its own.
-    auto c = static_cast<unsigned char>(in[pos]);
-    if (c >= 0x20 && c < 0x7f && !skipping_) {
-      out.push_back(Key::character(c));
-      ++pos;
+    // Printable ASCII, the bulk of anything typed or pasted, is a character of its own:
+    // a run of it goes at once.
+    std::size_t run = pos;
+    if (!skipping_) {
+      while (run < in.size() && static_cast<unsigned char>(in[run]) - 0x20u < 0x5fu) ++run;
+    }
+    if (run > pos) {
+      out.insert(out.end(), AsciiKeys{in.data() + pos}, AsciiKeys{in.data() + run});
+      pos = run;
       continue;
     }
     std::size_t from = out.size();

@@ -225,7 +225,7 @@ void BM_PauseCpuTime(benchmark::State& bench) {
   }
   double cpu_ms = 0;
   {
-    TtyTerminal terminal(slave, slave, {"xterm-256color", true});
+    TtyTerminal terminal(slave, slave, {"xterm-256color", true, {}});
     Console console(terminal);
     for (auto _ : bench) {
       double before = cpu_seconds();

@@ -1,8 +1,14 @@
-// The default sound device through ALSA, loaded when the tune plays.
+// The default sound device through ALSA, loaded when the tune plays and only where
+// something can play; the test of that is the first half of this file.
 #include "terminal/sound_device.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <span>
+#include <string_view>
 #include <type_traits>
 
 #ifdef DURVO_HAVE_ALSA
@@ -11,6 +17,73 @@
 #endif
 
 namespace durvo {
+
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// Whether the folder holds an entry (other than . and ..) for which `wanted` holds.
+template <typename Wanted>
+bool holds(const std::string& folder, Wanted wanted) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (const dirent* e = ::readdir(dir)) {
+    std::string_view name = e->d_name;
+    if (name != "." && name != ".." && wanted(name)) {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+// The kernel names a card's playback devices pcmC<card>D<device>p.
+bool playback_device(std::string_view name) {
+  return name.starts_with("pcmC") && name.ends_with("p");
+}
+
+}  // namespace
+
+SoundEnvironment read_sound_environment() {
+  auto get = [](const char* name) -> std::string {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+  };
+  SoundEnvironment env;
+  env.home = get("HOME");
+  env.config_home = get("XDG_CONFIG_HOME");
+  env.runtime_dir = get("XDG_RUNTIME_DIR");
+  env.library_settings = !get("ALSA_CONFIG_PATH").empty() || !get("ALSA_CONFIG_DIR").empty();
+  env.pulse_server = !get("PULSE_SERVER").empty();
+  return env;
+}
+
+bool sound_may_play(const SoundEnvironment& env) {
+  if (env.library_settings || env.pulse_server) return true;
+  std::string root = env.root;
+  if (!root.empty() && root.back() == '/') root.pop_back();
+  if (holds(root + "/dev/snd", playback_device)) return true;
+  for (const char* file : {"/etc/asound.conf", "/usr/etc/asound.conf"})
+    if (exists(root + file)) return true;
+  auto any = [](std::string_view) { return true; };
+  for (const char* folder : {"/etc/alsa/conf.d", "/usr/etc/alsa/conf.d", "/var/lib/alsa/conf.d",
+                             "/usr/share/alsa/alsa.conf.d"})
+    if (holds(root + folder, any)) return true;
+  if (!env.home.empty() && exists(env.home + "/.asoundrc")) return true;
+  std::string config = !env.config_home.empty() ? env.config_home
+                       : !env.home.empty()      ? env.home + "/.config"
+                                                : "";
+  if (!config.empty() && exists(config + "/alsa/asoundrc")) return true;
+  if (!env.runtime_dir.empty() &&
+      (exists(env.runtime_dir + "/pulse/native") || exists(env.runtime_dir + "/pipewire-0")))
+    return true;
+  return false;
+}
 
 #ifdef DURVO_HAVE_ALSA
 
@@ -59,7 +132,8 @@ struct Alsa {
 
 }  // namespace
 
-bool play_on_sound_device(const Tune& tune) {
+bool play_on_sound_device(const Tune& tune, const SoundEnvironment& env) {
+  if (!sound_may_play(env)) return false;
   const Alsa* alsa = Alsa::load();
   if (alsa == nullptr) return false;
   alsa->set_error_handler(ignore_alsa_error);
@@ -92,7 +166,7 @@ bool play_on_sound_device(const Tune& tune) {
 
 #else
 
-bool play_on_sound_device(const Tune&) {
+bool play_on_sound_device(const Tune&, const SoundEnvironment&) {
   return false;
 }
 

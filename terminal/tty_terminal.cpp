@@ -64,6 +64,7 @@ TtyEnvironment read_tty_environment() {
   if (locale.empty()) locale = get("LC_CTYPE");
   if (locale.empty()) locale = get("LANG");
   env.utf8 = locale_is_utf8(locale);
+  env.sound = read_sound_environment();
   return env;
 }
 
@@ -257,7 +258,8 @@ TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env,
     : in_fd_(in_fd),
       out_fd_(out_fd),
       decoder_(arrows_stand_in_for_keypad(env.term)),
-      renderer_(env.utf8, erases_in_background(env.term)) {
+      renderer_(env.utf8, erases_in_background(env.term)),
+      sound_(env.sound) {
   if (terminal_in_use) throw std::logic_error("a terminal is already set up");
   decoder_.set_utf8(env.utf8);
   decoder_.set_mouse(mouse == Mouse::clicks);
@@ -589,7 +591,7 @@ void TtyTerminal::refused_keys(std::span<const Key> keys, Refusal) {
 
 void TtyTerminal::play(const Tune& tune) {
   flush_bell();
-  play_on_sound_device(tune);
+  play_on_sound_device(tune, sound_);
 }
 
 void TtyTerminal::set_byte_listener(std::function<void(std::string_view)> listener) {

@@ -16,6 +16,7 @@
 #include "console/terminal.h"
 #include "terminal/key_decoder.h"
 #include "terminal/renderer.h"
+#include "terminal/sound_device.h"
 
 namespace durvo {
 
@@ -24,9 +25,10 @@ namespace durvo {
 struct TtyEnvironment {
   std::string term;  // TERM
   bool utf8 = true;  // the locale's character set is UTF-8 (or not named at all)
+  SoundEnvironment sound;
 };
 
-// From TERM, LC_ALL, LC_CTYPE and LANG.
+// From TERM, LC_ALL, LC_CTYPE and LANG, and what read_sound_environment() reads.
 TtyEnvironment read_tty_environment();
 // Whether the effective locale (the first set of LC_ALL, LC_CTYPE, LANG) takes UTF-8. A
 // locale that names no character set ("", "C", "POSIX") counts as UTF-8: every terminal
@@ -143,6 +145,7 @@ class TtyTerminal : public Terminal {
   std::vector<TerminalChange> made_;  // the undo record of the set-up
   KeyDecoder decoder_;
   Renderer renderer_;
+  SoundEnvironment sound_;
   TerminalSize size_{};
   std::vector<Key> early_keys_;  // typed while the set-up waited for the query replies
   bool bell_pending_ = false;

@@ -591,7 +591,9 @@ TEST(EndToEnd, UnderTmuxAltAndEscWithADigitAreTheFunctionKeys) {
   ASSERT_TRUE(tmux.send_keys({"Escape"}));
   std::this_thread::sleep_for(milliseconds(100));
   ASSERT_TRUE(tmux.send_keys({"0"}));
-  EXPECT_TRUE(tmux.wait_for(row_has(10, "Closing the DURVO calculator."))) << tmux.row(10);
+  // Quit: the last closing screen stays for its pause (the first one goes at once where no
+  // sound device can play the tune).
+  EXPECT_TRUE(tmux.wait_for(row_has(14, "73, and good listening."))) << tmux.row(14);
   EXPECT_TRUE(tmux.wait_for([](Tmux& t) { return !t.alive(); })) << "still running";
 }
 

@@ -257,7 +257,12 @@ TEST(JobControl, KeysTypedAfterQuitReachTheShellInItsPlainEncoding) {
   Session s(program_options());
   ASSERT_TRUE(at_command_line(s));
   s.send(f10);
-  ASSERT_TRUE(s.wait_for_text("Closing the DURVO calculator.", Ms(5000))) << s.screen().text();
+  // In the bytes, not on the screen: where no sound device plays the tune, the next closing
+  // screen follows at once and may reach the screen in the same read.
+  ASSERT_TRUE(s.wait_for(
+      [&] { return s.output().find("Closing the DURVO calculator.") != std::string::npos; },
+      Ms(5000)))
+      << s.screen().text();
   // By the time the closing screens show, the keyboard speaks the shell's encoding again.
   std::size_t closing = s.output().find("Closing the DURVO calculator.");
   std::string before_closing = s.output().substr(0, closing);

@@ -82,7 +82,7 @@ std::vector<Key> keys_within(TtyTerminal& terminal, milliseconds timeout) {
   return keys;
 }
 
-const TtyEnvironment xterm{"xterm-256color", true};
+const TtyEnvironment xterm{"xterm-256color", true, {}};
 const std::string kitty_answer = "\x1b[?0u\x1b[?62;c";
 const std::string plain_answer = "\x1b[?62;22c";
 
@@ -166,7 +166,7 @@ TEST(TtyTerminal, MouseReportingEndsWithTheKeyboardWhenNoMoreKeysAreRead) {
 
 TEST(TtyTerminal, NoAnswerMeansNoKitty) {
   Pty pty;  // nobody answers: the set-up gives up after its bounded wait
-  TtyTerminal terminal(pty.slave, pty.slave, {"linux", true});
+  TtyTerminal terminal(pty.slave, pty.slave, {"linux", true, {}});
   EXPECT_FALSE(terminal.kitty_protocol());
   EXPECT_FALSE(terminal.arrows_are_keypad()) << "the Linux console tells them apart";
 }

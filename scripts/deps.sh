@@ -6,7 +6,7 @@ set -eu
 
 case "${1:-test}" in
   test) pkgs="cmake make g++ libgtest-dev libgmock-dev libvterm-dev libasound2-dev tmux mandoc libhamlib-utils" ;;
-  bench) pkgs="cmake make g++ libbenchmark-dev libvterm-dev libasound2-dev less vim-nox" ;;
+  bench) pkgs="cmake make g++ libbenchmark-dev libvterm-dev libasound2-dev less vim-nox strace" ;;
   fuzz) pkgs="cmake make clang libclang-rt-14-dev libasound2-dev" ;;
   format) pkgs="clang-format cmake-format" ;;
   tidy) pkgs="cmake clang-tidy" ;;

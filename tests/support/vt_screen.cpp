@@ -135,6 +135,18 @@ ScreenCell VtScreen::cell(int row, int col) const {
   return out;
 }
 
+int VtScreen::pen_fg() const {
+  VTermValue v{};
+  vterm_state_get_penattr(vterm_obtain_state(vt_), VTERM_ATTR_FOREGROUND, &v);
+  return pc_colour(v.color, true);
+}
+
+int VtScreen::pen_bg() const {
+  VTermValue v{};
+  vterm_state_get_penattr(vterm_obtain_state(vt_), VTERM_ATTR_BACKGROUND, &v);
+  return pc_colour(v.color, false);
+}
+
 int VtScreen::cursor_row() const {
   VTermPos pos{};
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);

@@ -56,6 +56,10 @@ class VtScreen {
   // The same cell as it looks.
   ScreenCell cell(int row, int col) const;
 
+  // The colours the next character would take (the pen), as fg() and bg() give them.
+  int pen_fg() const;
+  int pen_bg() const;
+
   // Cursor position counted from 1.
   int cursor_row() const;
   int cursor_col() const;

@@ -89,8 +89,9 @@ void BM_SelectionChangeBytes(benchmark::State& bench) {
   // The pass runs from the wait after "z" to the wait for the next command.
   std::size_t begin = terminal.waits[3], end = terminal.waits[4];
   std::size_t pass_bytes = 0, full_bytes = 0;
+  const bool bce = erases_in_background("xterm-256color");  // the terminal measured below
   for (auto _ : bench) {
-    Renderer renderer;
+    Renderer renderer(true, bce);
     const auto& before = terminal.frames[begin - 1];
     benchmark::DoNotOptimize(renderer.render(before.screen, before.cursor, {}));
     pass_bytes = 0;
@@ -98,7 +99,7 @@ void BM_SelectionChangeBytes(benchmark::State& bench) {
       pass_bytes +=
           renderer.render(terminal.frames[f].screen, terminal.frames[f].cursor, {}).size();
     }
-    Renderer fresh;
+    Renderer fresh(true, bce);
     const auto& last = terminal.frames[end - 1];
     full_bytes = fresh.render(last.screen, last.cursor, {}).size();
   }

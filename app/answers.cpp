@@ -54,7 +54,8 @@ std::string trimmed(std::string_view text) {
 }
 
 std::string quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
+  std::string out(1, '\'');
+  return out.append(text).append(1, '\'');
 }
 
 // Without stars and blanks, in lower case; with `brackets` false also without the part in

@@ -305,7 +305,8 @@ std::string usage_text() {
       add(alternatives[i] + (i + 1 < alternatives.size() ? " |" : ""));
     }
     for (const OptionSpec& option : option_table) {
-      if (option.goes_with & bit(mode)) add("[" + with_value(option) + "]");
+      if (option.goes_with & bit(mode))
+        add(std::string(1, '[').append(with_value(option)).append("]"));
     }
     out += line + "\n";
   }

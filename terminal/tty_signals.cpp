@@ -65,6 +65,11 @@ bool default_ends_process(int sig) {
 // Ignored rather than left to end the process: the failed write sees EPIPE or EFBIG.
 constexpr int ignored_signals[] = {SIGPIPE, SIGXFSZ};
 
+bool ignored_instead(int sig) {
+  return std::find(std::begin(ignored_signals), std::end(ignored_signals), sig) !=
+         std::end(ignored_signals);
+}
+
 void write_bytes(const char* bytes, std::size_t length) {
   std::size_t done = 0;
   while (done < length) {
@@ -183,15 +188,23 @@ extern "C" void on_resize_signal(int) {
   errno = saved_errno;
 }
 
-// Takes `sig` unless it was ignored when the program started.
+// Takes `sig` unless it was ignored when the program started: one call sets the handler and
+// reads the old action, and an ignored signal gets its SIG_IGN back at once (install holds
+// every signal back meanwhile, and putting SIG_IGN back discards one that came between).
+// The numbers the C library keeps for itself (below SIGRTMIN) it refuses: they are left.
 void take(int sig, void (*handler)(int), int flags, const sigset_t& mask) {
-  struct sigaction old {};
-  if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_mask = mask;
   action.sa_flags = flags;
-  if (::sigaction(sig, &action, &previous[sig]) == 0) taken[sig] = true;
+  struct sigaction old {};
+  if (::sigaction(sig, &action, &old) != 0) return;
+  if (old.sa_handler == SIG_IGN && !(old.sa_flags & SA_SIGINFO)) {
+    ::sigaction(sig, &old, nullptr);
+    return;
+  }
+  previous[sig] = old;
+  taken[sig] = true;
 }
 
 bool take_flag(volatile sig_atomic_t& flag) {
@@ -201,21 +214,6 @@ bool take_flag(volatile sig_atomic_t& flag) {
 }
 
 }  // namespace
-
-std::vector<int> terminating_signals() {
-  std::vector<int> signals;
-  for (int sig = 1; sig <= SIGRTMAX && sig < NSIG; ++sig) {
-    if (!default_ends_process(sig) || sig == SIGKILL) continue;
-    if (std::find(std::begin(ignored_signals), std::end(ignored_signals), sig) !=
-        std::end(ignored_signals))
-      continue;
-    // The numbers the C library keeps for itself (below SIGRTMIN) it refuses to name.
-    struct sigaction current {};
-    if (::sigaction(sig, nullptr, &current) != 0) continue;
-    signals.push_back(sig);
-  }
-  return signals;
-}
 
 void install(int in_fd, int out_fd, const termios& saved, const termios& raw) {
   int pipe_fds[2];
@@ -237,14 +235,21 @@ void install(int in_fd, int out_fd, const termios& saved, const termios& raw) {
   stack.ss_sp = handler_stack;
   stack.ss_size = sizeof handler_stack;
   ::sigaltstack(&stack, &previous_stack);
-  for (int sig : terminating_signals()) take(sig, on_terminating_signal, SA_ONSTACK, all_signals());
-  for (int sig : ignored_signals) take(sig, SIG_IGN, 0, all_signals());
+  const sigset_t all = all_signals();
+  sigset_t was;
+  ::sigprocmask(SIG_BLOCK, &all, &was);
+  for (int sig = 1; sig <= SIGRTMAX && sig < NSIG; ++sig) {
+    if (default_ends_process(sig) && sig != SIGKILL && !ignored_instead(sig))
+      take(sig, on_terminating_signal, SA_ONSTACK, all);
+  }
+  for (int sig : ignored_signals) take(sig, SIG_IGN, 0, all);
   sigset_t none;
   sigemptyset(&none);
   // SA_RESTART is left off so that a blocking call returns and the flag is seen.
   take(SIGTSTP, on_stop_signal, 0, suspend_mask());
   take(SIGCONT, on_continue_signal, 0, none);
   take(SIGWINCH, on_resize_signal, 0, none);
+  ::sigprocmask(SIG_SETMASK, &was, nullptr);
   installed = true;
 }
 

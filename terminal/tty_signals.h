@@ -7,18 +7,14 @@
 #include <termios.h>
 
 #include <string_view>
-#include <vector>
 
 namespace durvo::tty_signals {
 
-// Every catchable signal whose default action ends the process, from the system's own
-// signal set (the real-time signals SIGRTMIN..SIGRTMAX included), less SIGPIPE and SIGXFSZ,
-// which the terminal ignores instead.
-std::vector<int> terminating_signals();
-
 // Takes over the signals for the terminal on `in_fd` and `out_fd`: `saved` is put back by
-// every handler that undoes the set-up, `raw` by every one that does it again. A signal
-// that was ignored when this is called stays ignored; SIGPIPE and SIGXFSZ are ignored.
+// every handler that undoes the set-up, `raw` by every one that does it again. Every
+// catchable signal whose default action ends the process (the real-time signals
+// SIGRTMIN..SIGRTMAX included) undoes the set-up and then ends it; a signal that was ignored
+// when this is called stays ignored; SIGPIPE and SIGXFSZ are ignored.
 // Opens the pipe that wakes the main thread (wake_fd).
 void install(int in_fd, int out_fd, const termios& saved, const termios& raw);
 // Puts every disposition back as install found it and closes the pipe.

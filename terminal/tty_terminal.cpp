@@ -296,6 +296,7 @@ TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env,
   std::string batch;
   for (const TerminalChange& change : terminal_changes(false, alternate, mouse))
     apply(change, batch);
+  publish_restore_bytes();
   batch += kitty_query;
   write_or_stop(batch);
   wait_for_query_replies(answer_wait);
@@ -306,10 +307,10 @@ TtyTerminal::~TtyTerminal() {
   restore();
 }
 
+// The caller publishes the restore bytes once the batch is made, before it is written.
 void TtyTerminal::apply(const TerminalChange& change, std::string& batch) {
   batch += change.apply;
   made_.push_back(change);
-  publish_restore_bytes();
 }
 
 void TtyTerminal::publish_restore_bytes() {
@@ -386,6 +387,7 @@ void TtyTerminal::use_kitty_protocol() {
   decoder_.set_arrows_are_keypad(false);
   std::string batch;
   apply(kitty_flags, batch);
+  publish_restore_bytes();
   write_or_stop(batch);
 }
 

@@ -325,8 +325,14 @@ HoldStops::HoldStops() {
   ::sigprocmask(SIG_BLOCK, &stop, &previous_);
 }
 
+// Only SIGTSTP is let through again (unless it was held before): the rest of the mask may
+// have changed meanwhile (the arrival signal's).
 HoldStops::~HoldStops() {
-  ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
+  if (sigismember(&previous_, SIGTSTP)) return;
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
 }
 
 }  // namespace durvo::tty_signals

@@ -183,10 +183,23 @@ struct Arrival {
   volatile sig_atomic_t flag = 0;  // input may have arrived since the last read
   struct sigaction previous {};
   bool installed = false;
+  bool held = false;  // the signal is blocked: the flag stays set meanwhile
 };
 Arrival arrival;
 
 constexpr int arrival_signal = SIGURG;
+
+// While reads find much (a paste), more is likely to follow and the flag stays set, so the
+// signal that every arrival would bring is held back; a read that finds little or nothing
+// lets it through again, and one that came meanwhile is delivered then and sets the flag.
+void hold_arrival_signal(bool hold) {
+  if (arrival.held == hold) return;
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, arrival_signal);
+  ::sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+  arrival.held = hold;
+}
 
 extern "C" void on_input_signal(int, siginfo_t* info, void*) {
   if (info == nullptr || info->si_code != POLL_OUT) arrival.flag = 1;
@@ -239,7 +252,9 @@ int open_arrival_signal(int in_fd) {
 
 void close_arrival_signal(int own) {
   if (own >= 0) ::close(own);  // no more signals: the last open with O_ASYNC is gone
+  // Ignored again first, which drops one held back, then let through.
   if (arrival.installed) ::sigaction(arrival_signal, &arrival.previous, nullptr);
+  hold_arrival_signal(false);
   arrival.installed = false;
   arrival.flag = 0;
 }
@@ -434,15 +449,18 @@ bool TtyTerminal::read_available(std::vector<Key>& out, bool wait, Clock::time_p
 }
 
 // One read of the input; true when it gave bytes. The arrival flag is cleared first, so
-// that input arriving from now on sets it again; a full buffer leaves it set, as more may
-// wait.
+// that input arriving from now on sets it again; a read of more than anyone types at once
+// leaves it set, as more is likely to follow, and holds the arrival signal back until a
+// read finds little or nothing.
 bool TtyTerminal::read_input(std::vector<Key>& out) {
   arrival.flag = 0;
   int fd = input_fd_ >= 0 ? input_fd_ : in_fd_;
   char buffer[4096];
   ssize_t n = ::read(fd, buffer, sizeof buffer);
+  bool burst = n >= static_cast<ssize_t>(sizeof buffer / 4);
+  if (input_fd_ >= 0 && (n >= 0 || errno != EINTR)) hold_arrival_signal(burst);
+  if (burst) arrival.flag = 1;
   if (n > 0) {
-    if (static_cast<std::size_t>(n) == sizeof buffer) arrival.flag = 1;
     std::string_view bytes(buffer, static_cast<std::size_t>(n));
     if (byte_listener_) byte_listener_(bytes);
     std::size_t had = out.size();

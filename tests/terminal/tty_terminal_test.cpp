@@ -252,6 +252,54 @@ TEST(TtyTerminal, InputArrivalIsSignalledOnItsOwnOpenOfTheTerminal) {
   EXPECT_EQ(::fcntl(pty.slave, F_GETFL), shared_flags);
 }
 
+bool arrival_signal_blocked() {
+  sigset_t mask;
+  ::sigprocmask(SIG_SETMASK, nullptr, &mask);
+  return sigismember(&mask, SIGURG) == 1;
+}
+
+// A paste holds the arrival signal back while reads find much; once they find little, it
+// comes again, and it is never left held when the terminal is given back.
+TEST(TtyTerminal, APasteHoldsTheArrivalSignalBackOnlyWhileItLasts) {
+  Pty pty;
+  send(pty.master, plain_answer);
+  const std::string paste(1500, 'a');  // one read takes it, and it is a paste
+  {
+    TtyTerminal terminal(pty.slave, pty.slave, xterm);
+    Console console(terminal);
+    int runs = 0;
+    console.trap_key(TrapKey::keypad_right, [&] { ++runs; });
+    send(pty.master, paste);
+    std::vector<Key> keys;
+    auto give_up = terminal.now() + milliseconds(5000);
+    int waiting = 0;  // the whole paste where one read takes it
+    while (::ioctl(pty.slave, FIONREAD, &waiting) == 0 && waiting < 1500 &&
+           terminal.now() < give_up)
+      ::usleep(1000);
+    while (keys.size() < paste.size() && terminal.now() < give_up)
+      terminal.read_keys(give_up, keys);
+    ASSERT_EQ(keys.size(), paste.size());
+    EXPECT_TRUE(terminal.input_may_have_arrived()) << "more of the paste may wait";
+    console.locate(1, 1);  // a step boundary: finds nothing, and lets the signal in again
+    EXPECT_FALSE(arrival_signal_blocked());
+    EXPECT_FALSE(terminal.input_may_have_arrived());
+
+    send(pty.master, "\x1bOv");
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!terminal.input_may_have_arrived() && std::chrono::steady_clock::now() < until) {
+      ::usleep(1000);
+    }
+    console.locate(2, 2);
+    EXPECT_EQ(runs, 1) << "the trap key after the paste is seen at the next step boundary";
+
+    send(pty.master, paste);  // given back in the middle of a paste
+    keys.clear();
+    while (keys.empty() && terminal.now() < give_up) terminal.read_keys(give_up, keys);
+    terminal.restore();
+  }
+  EXPECT_FALSE(arrival_signal_blocked());
+}
+
 TEST(TtyTerminal, FramesAndTheBellReachTheTerminal) {
   Pty pty;
   send(pty.master, plain_answer);

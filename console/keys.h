@@ -2,6 +2,7 @@
 // Knows nothing of where the keys come from.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace durvo {
@@ -20,20 +21,27 @@ enum class KeyKind : std::uint8_t {
   mouse_press,  // the mouse's first button pressed on the cell at `row`, `column`
 };
 
+// Small, for a paste is a long run of these.
 struct Key {
   KeyKind kind = KeyKind::character;
+  std::uint8_t number = 0;  // function: 1..12
+  std::uint16_t row = 0;    // mouse_press: the cell, counted from 1
   char32_t ch = 0;
-  int number = 0;
-  int row = 0;  // mouse_press: the cell, counted from 1
-  int column = 0;
+  std::uint16_t column = 0;
 
-  static constexpr Key character(char32_t c) { return {KeyKind::character, c, 0}; }
-  static constexpr Key function(int n) { return {KeyKind::function, 0, n}; }
-  static constexpr Key of(KeyKind k) { return {k, 0, 0}; }
+  static constexpr Key character(char32_t c) { return {.kind = KeyKind::character, .ch = c}; }
+  static constexpr Key function(int n) {
+    return {.kind = KeyKind::function, .number = static_cast<std::uint8_t>(n)};
+  }
+  static constexpr Key of(KeyKind k) { return {.kind = k}; }
+  // Cells past the largest number kept are taken as the last one: off any screen.
   static constexpr Key mouse_press(int row, int column) {
-    return {KeyKind::mouse_press, 0, 0, row, column};
+    return {.kind = KeyKind::mouse_press,
+            .row = static_cast<std::uint16_t>(std::min(row, 0xffff)),
+            .column = static_cast<std::uint16_t>(std::min(column, 0xffff))};
   }
   friend bool operator==(const Key&, const Key&) = default;
 };
+static_assert(sizeof(Key) <= 12);
 
 }  // namespace durvo

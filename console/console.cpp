@@ -49,6 +49,8 @@ void Console::step_boundary() {
 // The keys go straight behind those waiting in the type-ahead and are sorted there.
 void Console::receive_keys(Terminal::Clock::time_point deadline, bool wait) {
   type_ahead_.erase(type_ahead_.begin(), type_ahead_.begin() + static_cast<long>(next_ahead_));
+  printable_.first -= std::min(printable_.first, next_ahead_);
+  printable_.last -= std::min(printable_.last, next_ahead_);
   next_ahead_ = 0;
   std::size_t from = type_ahead_.size();
   Errand* errand = wait ? errand_ : nullptr;
@@ -63,15 +65,31 @@ void Console::receive_keys(Terminal::Clock::time_point deadline, bool wait) {
 }
 
 // Most often there is nothing to sort (no trap key, no mouse press, and room for all); else
-// the new keys are taken out and put back one by one.
+// the new keys are taken out and put back one by one. The printable run the terminal
+// reports needs no look.
 void Console::take_keys(std::size_t from) {
   auto plain = [](const Key& k) {
     return k.kind != KeyKind::keypad_left && k.kind != KeyKind::keypad_right &&
            k.kind != KeyKind::mouse_press;
   };
-  auto first = type_ahead_.begin() + static_cast<long>(from);
-  if (type_ahead_.size() <= type_ahead_max && std::all_of(first, type_ahead_.end(), plain)) return;
-  arrived_.assign(first, type_ahead_.end());
+  const std::size_t size = type_ahead_.size();
+  Terminal::PrintableRun run = terminal_.printable_run();
+  run.first = std::max(run.first, from);
+  run.last = std::min(run.last, size);
+  if (run.first >= run.last) run = {from, from};
+  auto at = [this](std::size_t i) { return type_ahead_.begin() + static_cast<long>(i); };
+  if (size <= type_ahead_max && std::all_of(at(from), at(run.first), plain) &&
+      std::all_of(at(run.last), at(size), plain)) {
+    if (run.first == run.last) return;
+    if (printable_.first < printable_.last && printable_.last == run.first) {
+      printable_.last = run.last;  // the run goes on from the last read
+    } else {
+      printable_ = run;
+    }
+    return;
+  }
+  printable_ = {};
+  arrived_.assign(at(from), type_ahead_.end());
   type_ahead_.resize(from);
   bool dropped = false;
   for (const Key& key : arrived_) {
@@ -302,6 +320,7 @@ std::optional<std::string> Console::read_keys_to_enter(std::string_view prompt, 
           // well, with the screen as this refusal showed it: all at once.
           std::size_t end = next_ahead_;
           const std::size_t waiting = type_ahead_.size();
+          if (end >= printable_.first && end < printable_.last) end = printable_.last;
           while (end < waiting && printable(type_ahead_[end])) ++end;
           terminal_.refused_keys(
               std::span<const Key>(type_ahead_).subspan(next_ahead_, end - next_ahead_),
@@ -335,6 +354,7 @@ std::optional<std::string> Console::read_keys_to_enter(std::string_view prompt, 
         }
         type_ahead_.insert(type_ahead_.begin() + static_cast<long>(next_ahead_), typed.begin(),
                            typed.end());
+        printable_ = {};
         break;
       }
       case KeyKind::keypad_left:  // reaches here only while its trap is not armed

@@ -162,7 +162,10 @@ class Console {
   std::vector<Key> type_ahead_;
   std::size_t next_ahead_ = 0;
   std::vector<Key> arrived_;  // the keys being sorted when they need it
-  bool shown_ = false;        // what the last present showed
+  // type_ahead_[printable_.first..printable_.last) are known printable ASCII characters:
+  // a line input refusing a paste past its end skips them without a look.
+  Terminal::PrintableRun printable_;
+  bool shown_ = false;  // what the last present showed
   unsigned long long shown_generation_ = 0;
   bool shown_cursor_ = false;
   struct Trap {

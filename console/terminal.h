@@ -51,6 +51,15 @@ class Terminal {
   // ProgramStop) when the terminal has gone away.
   virtual void read_keys(Clock::time_point deadline, std::vector<Key>& out) = 0;
 
+  // Keys the last read_keys appended that it knows to be printable ASCII characters, as
+  // positions in its `out`: [first, last). A paste is mostly one such run, which the
+  // console then need not look at key by key. A terminal that does not know says none.
+  struct PrintableRun {
+    std::size_t first = 0;
+    std::size_t last = 0;
+  };
+  virtual PrintableRun printable_run() const { return {}; }
+
   // The program has begun to end: no key is read from now on, so keys typed meanwhile are
   // left for whatever reads the keyboard next (the shell), and the keyboard is given back
   // its plain encoding at once. read_keys then only waits.

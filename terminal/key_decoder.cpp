@@ -376,22 +376,9 @@ std::size_t decode_utf8_key(std::string_view in, std::vector<Key>& out) {
   return c.length;
 }
 
-// Printable ASCII bytes as the keys they type, for inserting a run of them at once.
-struct AsciiKeys {
-  using iterator_category = std::forward_iterator_tag;
-  using value_type = Key;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const Key*;
-  using reference = Key;
-  const char* at;
-  Key operator*() const { return Key::character(static_cast<unsigned char>(*at)); }
-  AsciiKeys& operator++() {
-    ++at;
-    return *this;
-  }
-  AsciiKeys operator++(int) { return AsciiKeys{at++}; }
-  friend bool operator==(AsciiKeys a, AsciiKeys b) { return a.at == b.at; }
-};
+bool printable_ascii(char c) {
+  return static_cast<unsigned char>(c) - 0x20u < 0x5fu;
+}
 
 }  // namespace
 
@@ -443,8 +430,11 @@ KeyDecoder::Clock::time_point KeyDecoder::pending_deadline() const {
 }
 
 void KeyDecoder::feed(std::string_view bytes, Clock::time_point now, std::vector<Key>& out) {
+  printable_run_ = 0;
+  const std::size_t before = out.size();
   expire(now, out);
   if (bytes.empty()) return;
+  bool in_run = out.size() == before;  // the leading run of printable characters goes on
   last_byte_ = now;
   // Nothing kept from before: decode straight from `bytes` and keep only an unfinished rest.
   bool kept = !pending_.empty();
@@ -456,21 +446,23 @@ void KeyDecoder::feed(std::string_view bytes, Clock::time_point now, std::vector
   while (pos < in.size()) {
     // Printable ASCII, the bulk of anything typed or pasted, is a character of its own:
     // a run of it goes at once.
-    std::size_t run = pos;
-    if (!skipping_) {
-      while (run < in.size() && static_cast<unsigned char>(in[run]) - 0x20u < 0x5fu) ++run;
-    }
-    if (run > pos) {
-      out.insert(out.end(), AsciiKeys{in.data() + pos}, AsciiKeys{in.data() + run});
-      pos = run;
+    if (!skipping_ && printable_ascii(in[pos])) {
+      out.reserve(out.size() + (in.size() - pos));
+      const std::size_t first = out.size();
+      do {
+        out.push_back(Key::character(static_cast<unsigned char>(in[pos++])));
+      } while (pos < in.size() && printable_ascii(in[pos]));
+      if (in_run) printable_run_ += out.size() - first;
       continue;
     }
+    in_run = false;
     std::size_t from = out.size();
     std::size_t used = decode_one(in.substr(pos), out);
     if (used == 0) break;  // the start of a unit whose rest has not arrived
     pos += used;
     for (std::size_t k = from; k < out.size(); ++k) {
       if (out[k] == escape_key) escapes = true;
+      if (out[k].kind == KeyKind::suspend) ++suspend_keys_;
       if (!arrows_are_keypad_) continue;
       if (out[k].kind == KeyKind::arrow_left) out[k] = Key::of(KeyKind::keypad_left);
       if (out[k].kind == KeyKind::arrow_right) out[k] = Key::of(KeyKind::keypad_right);
@@ -481,7 +473,10 @@ void KeyDecoder::feed(std::string_view bytes, Clock::time_point now, std::vector
   } else {
     pending_.assign(in.substr(pos));
   }
-  if (escapes) take_key_after_escape(out, first_new, now);
+  if (escapes) {
+    take_key_after_escape(out, first_new, now);
+    printable_run_ = 0;  // the key after Esc may have become a function key
+  }
   if (pending_.size() > max_pending) {
     pending_.clear();
     skipping_ = true;

@@ -72,6 +72,13 @@ class KeyDecoder {
   };
   const Replies& replies() const { return replies_; }
 
+  // How many of the keys the last feed appended, from the first, are printable ASCII
+  // characters.
+  std::size_t printable_run() const { return printable_run_; }
+
+  // Ctrl-Z keys decoded so far: where this has not changed, the keys just decoded hold none.
+  std::size_t suspend_keys() const { return suspend_keys_; }
+
  private:
   std::size_t decode_one(std::string_view in, std::vector<Key>& out);
   void escape_pressed(Clock::time_point at);
@@ -86,6 +93,8 @@ class KeyDecoder {
   bool utf8_ = true;
   bool mouse_ = false;
   Replies replies_;
+  std::size_t suspend_keys_ = 0;
+  std::size_t printable_run_ = 0;
 };
 
 }  // namespace durvo

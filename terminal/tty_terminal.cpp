@@ -464,8 +464,13 @@ bool TtyTerminal::read_input(std::vector<Key>& out) {
     std::string_view bytes(buffer, static_cast<std::size_t>(n));
     if (byte_listener_) byte_listener_(bytes);
     std::size_t had = out.size();
+    std::size_t suspends = decoder_.suspend_keys();
     decoder_.feed(bytes, now(), out);
-    take_suspend_keys(out, had);
+    printable_run_ = {had, had + decoder_.printable_run()};
+    if (decoder_.suspend_keys() != suspends) {
+      take_suspend_keys(out, had);
+      printable_run_ = {};
+    }
     return true;
   }
   if (n == 0) terminal_gone();  // end of input
@@ -560,6 +565,7 @@ void TtyTerminal::flush_bell() {
 }
 
 void TtyTerminal::read_keys(Clock::time_point deadline, std::vector<Key>& out) {
+  printable_run_ = {};
   std::size_t had = out.size();
   out.insert(out.end(), early_keys_.begin(), early_keys_.end());
   early_keys_.clear();

@@ -100,6 +100,7 @@ class TtyTerminal : public Terminal {
   Clock::time_point now() override;
   void present(const ScreenModel& screen, bool cursor_visible) override;
   void read_keys(Clock::time_point deadline, std::vector<Key>& out) override;
+  PrintableRun printable_run() const override { return printable_run_; }
   // Undoes the keyboard's modes (kitty flags, keypad and cursor-key modes, the xterm keypad
   // modes, mouse reporting) and stops reading the input: what is typed from now on stays
   // for the shell.
@@ -148,6 +149,7 @@ class TtyTerminal : public Terminal {
   SoundEnvironment sound_;
   TerminalSize size_{};
   std::vector<Key> early_keys_;  // typed while the set-up waited for the query replies
+  PrintableRun printable_run_;   // of the last read_keys
   bool bell_pending_ = false;
   ScreenModel last_screen_;  // for the repaint after a resize or a suspend
   bool last_cursor_visible_ = false;

@@ -135,6 +135,23 @@ TEST_F(ConsoleTest, A256thCharacterIsRefusedWithABeep) {
   cursor_at(14, 1);
 }
 
+// The terminal says which keys of a read are printable; the line input skips those of a
+// paste past its end, but not what comes after them, in this read or the next.
+TEST_F(ConsoleTest, APastePastTheLineEndStopsAtItsEnter) {
+  console.locate(10, 1);
+  term.type(std::string(300, 'a'));
+  term.type(std::string(100, 'b') + "\rcd\r", us{5});
+  EXPECT_EQ(console.read_line("", false), std::string(255, 'a'));
+  EXPECT_EQ(term.bells, 145);
+  EXPECT_EQ(console.read_line("", false), "cd");
+  // A read that begins with something else: no run is known in it.
+  term.type(std::string(200, 'a'), us{5});
+  term.type("\x01" + std::string(100, 'b') + "\ref\r", us{5});
+  EXPECT_EQ(console.read_line("", false), std::string(200, 'a') + std::string(55, 'b'));
+  EXPECT_EQ(term.bells, 145 + 46);
+  EXPECT_EQ(console.read_line("", false), "ef");
+}
+
 TEST_F(ConsoleTest, OnlyPrintableTextAndTabReachTheLine) {
   console.locate(5, 1);
   term.type("a\tb");

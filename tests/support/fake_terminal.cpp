@@ -41,6 +41,7 @@ bool FakeTerminal::input_may_have_arrived() {
 
 void FakeTerminal::read_keys(Clock::time_point deadline, std::vector<Key>& out) {
   ++reads;
+  printable_run_ = {};
   auto since = [this](Clock::time_point t) {
     return std::chrono::duration_cast<Duration>(t - start_).count();
   };
@@ -52,10 +53,16 @@ void FakeTerminal::read_keys(Clock::time_point deadline, std::vector<Key>& out) 
     return;
   }
   if (script_.front().at > now_) now_ = script_.front().at;
+  const std::size_t had = out.size();
   while (!script_.empty() && script_.front().at <= now_) {
     out.push_back(script_.front().key);
     script_.pop_front();
   }
+  std::size_t last = had;
+  while (last < out.size() && out[last].kind == KeyKind::character && out[last].ch >= 0x20 &&
+         out[last].ch < 0x7f)
+    ++last;
+  printable_run_ = {had, last};
 }
 
 }  // namespace durvo::testing

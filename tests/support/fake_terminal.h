@@ -30,6 +30,8 @@ class FakeTerminal : public Terminal {
   Clock::time_point now() override { return now_; }
   void present(const ScreenModel& screen, bool cursor_visible) override;
   void read_keys(Clock::time_point deadline, std::vector<Key>& out) override;
+  // As the real terminal: the leading printable ASCII characters of each read.
+  PrintableRun printable_run() const override { return printable_run_; }
   void end_input() override { input_ended = true; }
   // As the real terminal's arrival signal: yes once a scripted key is due.
   bool input_may_have_arrived() override;
@@ -59,6 +61,7 @@ class FakeTerminal : public Terminal {
   Clock::time_point start_{};
   Clock::time_point now_{};
   Clock::time_point last_scripted_{};  // arrival times are relative to the previous key
+  PrintableRun printable_run_;
   std::deque<Scripted> script_;
 };
 

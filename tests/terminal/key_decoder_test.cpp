@@ -510,5 +510,45 @@ TEST(KeyDecoder, RandomBytesNeitherCrashNorLeaveAnythingKept) {
   EXPECT_FALSE(decoder.has_pending());
 }
 
+// What a feed tells of its keys: how many lead as printable ASCII (which a line input then
+// skips without a look), and whether a Ctrl-Z came (which the terminal then takes out).
+TEST(KeyDecoder, TellsTheLeadingPrintableRunAndTheSuspendKeys) {
+  struct RunCase {
+    const char* name;
+    std::string before;  // fed first, at t0
+    std::string bytes;   // fed at t0 + 5 ms
+    std::size_t run;
+    std::size_t suspends;
+  };
+  const RunCase run_cases[] = {
+      {"all printable", "", "abc d~", 6, 0},
+      {"up to an Enter", "", "ab\rcd", 2, 0},
+      {"a sequence first", "", "\x1bOPab", 0, 0},
+      {"UTF-8 is not ASCII", "",
+       "a\xc3\xa9"
+       "b",
+       1, 0},
+      {"Ctrl-Z", "", "ab\x1a", 2, 1},
+      {"kitty's Ctrl-Z", "", "\x1b[122;5u", 0, 1},
+      {"after the Esc key the next may be a function key", "\x1b", "1ab", 0, 0},
+      {"the rest of a sequence", "\x1b[1", "5~ab", 0, 0},
+  };
+  for (const RunCase& c : run_cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder(true);
+    std::vector<Key> keys;
+    decoder.feed(c.before, Clock::time_point{}, keys);
+    keys.clear();
+    decoder.feed(c.bytes, Clock::time_point{} + milliseconds(5), keys);
+    ASSERT_LE(decoder.printable_run(), keys.size());
+    EXPECT_EQ(decoder.printable_run(), c.run);
+    for (std::size_t i = 0; i < decoder.printable_run(); ++i) {
+      EXPECT_EQ(keys[i].kind, KeyKind::character);
+      EXPECT_TRUE(keys[i].ch >= 0x20 && keys[i].ch < 0x7f);
+    }
+    EXPECT_EQ(decoder.suspend_keys(), c.suspends);
+  }
+}
+
 }  // namespace
 }  // namespace durvo

@@ -36,6 +36,7 @@ using durvo::pty::VtScreen;
 
 std::string durvo_binary;
 std::string floor_program;
+std::string floor_program_dynamic;
 std::string home;
 
 const std::string f1 = "\x1bOP", f2 = "\x1bOQ", f3 = "\x1bOR", f4 = "\x1bOS", f5 = "\x1b[15~",
@@ -340,9 +341,10 @@ double spawn_to(const std::vector<std::string>& argv,
 }
 
 // From the fork to the last byte of the first frame, medians of `runs` starts each; the
-// floor program writes DURVO's own start-up bytes.
-Pair measure_start(const std::string& start_output, int runs) {
-  std::vector<double> durvo, floor;
+// floor program writes DURVO's own start-up bytes. `dynamic_floor` is the same program
+// linked as DURVO is, against the shared C and maths libraries: what the loader costs.
+Pair measure_start(const std::string& start_output, int runs, double& dynamic_floor) {
+  std::vector<double> durvo, floor, dynamic;
   auto durvo_done = [](const std::string& out) {
     std::size_t shown = out.find("\x1b[?25h");
     return shown != std::string::npos && out.find("\x1b[?2026l", shown) != std::string::npos;
@@ -351,9 +353,12 @@ Pair measure_start(const std::string& start_output, int runs) {
   for (int i = 0; i < runs; ++i) {
     double d = spawn_to({durvo_binary}, durvo_done);
     double f = spawn_to({floor_program, "write", start_output}, floor_done);
+    double l = spawn_to({floor_program_dynamic, "write", start_output}, floor_done);
     if (d >= 0) durvo.push_back(d);
     if (f >= 0) floor.push_back(f);
+    if (l >= 0) dynamic.push_back(l);
   }
+  dynamic_floor = median(dynamic);
   return {median(durvo), median(floor)};
 }
 
@@ -462,6 +467,7 @@ int main() {
   const char* binary = std::getenv("DURVO_BENCH_BINARY");
   durvo_binary = binary ? binary : DURVO_BINARY;
   floor_program = FLOOR_PROGRAM;
+  floor_program_dynamic = FLOOR_PROGRAM_DYNAMIC;
   bool quick = std::getenv("DURVO_BENCH_QUICK") != nullptr;
 
   const std::vector<Command> commands = {{"F6 (MHz)", f6},
@@ -500,7 +506,8 @@ int main() {
   double pass_bytes = frames.size() > 5 ? frames[5].bytes : 0;
   CallFigures calls = measure_calls(static_cast<std::size_t>(pass_bytes));
   std::fprintf(stderr, "start time ...\n");
-  Pair start = measure_start(start_output, quick ? 5 : 41);
+  double dynamic_start = 0;
+  Pair start = measure_start(start_output, quick ? 5 : 41, dynamic_start);
   std::fprintf(stderr, "paste ...\n");
   Pair paste = measure_paste(quick ? 1 : 3);
   std::fprintf(stderr, "quit ...\n");
@@ -532,6 +539,8 @@ int main() {
   }
   print_row("spawn to last byte of the first frame (ms)", start.durvo, start.floor, "%.3f",
             "<= 1.2", start.durvo <= 1.2);
+  print_row("  the floor linked as DURVO (shared libc, libm)", dynamic_start, start.floor, "%.3f",
+            "", std::nullopt);
   print_row("10 MiB pasted at the prompt, CPU (ms)", paste.durvo, paste.floor, "%.1f",
             "<= 2 x floor", paste.durvo <= 2 * paste.floor);
   print_row("Quit to exit, CPU (ms)", quit.durvo, quit.floor, "%.3f", "<= 1.5", quit.durvo <= 1.5);
@@ -539,8 +548,9 @@ int main() {
       "floors: frames, the fewest bytes found that show the same screen (read back through\n"
       "libvterm), with the same bells and cursor changes; system calls, a program that reads a\n"
       "key and writes as many bytes; start, a static program that writes DURVO's start-up\n"
-      "bytes; paste, one that reads and drops them; quit, one that writes the closing bytes\n"
-      "and waits as long. TERM=xterm-256color where no other is named.\n");
+      "bytes (and the same linked against the shared libraries DURVO loads); paste, one\n"
+      "that reads and drops them; quit, one that writes the closing bytes and waits as\n"
+      "long. TERM=xterm-256color where no other is named.\n");
   ::rmdir(dir);
   return 0;
 }

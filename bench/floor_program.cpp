@@ -1,5 +1,6 @@
 // The floor programs of the floor benchmark: the least a program can do for each of the
-// figures DURVO is measured by, built static so that starting costs no more than it must.
+// figures DURVO is measured by, built static so that starting costs no more than it must
+// (and once more linked as DURVO is, as floor_program_dynamic, for what the loader costs).
 //   floor_program write BYTES       writes BYTES at once, then waits for the end of input
 //   floor_program echo N            raw mode; for every read, writes N bytes, then waits
 //   floor_program discard           raw mode; reads and drops everything, answers DEL with "."

@@ -320,7 +320,8 @@ std::optional<std::string> Console::read_keys_to_enter(std::string_view prompt, 
           // well, with the screen as this refusal showed it: all at once.
           std::size_t end = next_ahead_;
           const std::size_t waiting = type_ahead_.size();
-          if (end >= printable_.first && end < printable_.last) end = printable_.last;
+          if (end >= printable_.first && end < printable_.last)
+            end = std::min(printable_.last, waiting);
           while (end < waiting && printable(type_ahead_[end])) ++end;
           terminal_.refused_keys(
               std::span<const Key>(type_ahead_).subspan(next_ahead_, end - next_ahead_),

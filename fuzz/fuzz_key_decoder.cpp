@@ -1,7 +1,8 @@
 // Bytes in, keys out: the key decoder on any input, split into reads at any points and
 // arriving at any pace, with and without mouse reports, in a UTF-8 locale and in another.
 // It must never hang or keep a partial sequence past the escape wait, must give the same
-// keys however the same bytes are split into reads, and must give only keys that exist.
+// keys however the same bytes are split into reads, and must give only keys that exist;
+// what it says of the keys of each read (a printable run, Ctrl-Z) must be true.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -64,8 +65,21 @@ std::vector<Key> decode(std::string_view bytes, std::string_view cuts, const Set
     std::size_t n = cuts.empty() ? bytes.size()
                                  : 1 + static_cast<unsigned char>(cuts[cut++ % cuts.size()]) % 16;
     if (n > bytes.size() - at) n = bytes.size() - at;
+    const std::size_t had = keys.size();
+    const std::size_t suspends = decoder.suspend_keys();
     decoder.feed(bytes.substr(at, n), t, keys);
     at += n;
+    // The run it reports leads the keys it just made and is printable ASCII; where it
+    // says no Ctrl-Z came, none did.
+    if (decoder.printable_run() > keys.size() - had) std::abort();
+    for (std::size_t k = had; k < had + decoder.printable_run(); ++k) {
+      if (keys[k].kind != KeyKind::character || keys[k].ch < 0x20 || keys[k].ch >= 0x7f)
+        std::abort();
+    }
+    if (decoder.suspend_keys() == suspends) {
+      for (std::size_t k = had; k < keys.size(); ++k)
+        if (keys[k].kind == KeyKind::suspend) std::abort();
+    }
     // A kept partial sequence is given up no later than the escape wait after its byte.
     if (decoder.has_pending() && decoder.pending_deadline() > t + KeyDecoder::escape_timeout)
       std::abort();

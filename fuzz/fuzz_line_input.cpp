@@ -2,7 +2,8 @@
 // soft keys and traps, fed keys decoded from any bytes or made up directly, on a terminal
 // of any size. Every frame must render to nothing but printable text and the renderer's
 // own sequences; every line must keep the limit and hold only printable text; the input
-// never hangs.
+// never hangs. Each input runs twice, on a terminal that tells the printable run of each
+// read and on one that does not: the lines, traps and bells must be the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,10 +22,12 @@ using namespace durvo;
 
 struct KeysRanOut {};
 
-// Hands the keys over a few at a time and renders every frame it is given.
+// Hands the keys over `chunk` at a time and renders every frame it is given; where it
+// `tells_runs`, it says how many of each read lead as printable ASCII, as the real one does.
 class FuzzTerminal : public Terminal {
  public:
-  FuzzTerminal(std::vector<Key> keys, TerminalSize size) : keys_(std::move(keys)), size_(size) {}
+  FuzzTerminal(const std::vector<Key>& keys, TerminalSize size, std::size_t chunk, bool tells_runs)
+      : keys_(keys), size_(size), chunk_(chunk), tells_runs_(tells_runs) {}
   Clock::time_point now() override { return now_; }
   void present(const ScreenModel& screen, bool cursor_visible) override {
     if (screen.cursor_row() < 1 || screen.cursor_row() > ScreenModel::rows ||
@@ -41,15 +44,29 @@ class FuzzTerminal : public Terminal {
       return;
     }
     now_ += std::chrono::milliseconds(1);
-    for (int i = 0; i < 3 && at_ < keys_.size(); ++i) out.push_back(keys_[at_++]);
+    const std::size_t had = out.size();
+    for (std::size_t i = 0; i < chunk_ && at_ < keys_.size(); ++i) out.push_back(keys_[at_++]);
+    std::size_t last = had;
+    while (tells_runs_ && last < out.size() && out[last].kind == KeyKind::character &&
+           out[last].ch >= 0x20 && out[last].ch < 0x7f)
+      ++last;
+    run_ = {had, last};
   }
-  void bell() override { bell_ = true; }
+  PrintableRun printable_run() const override { return run_; }
+  void bell() override {
+    bell_ = true;
+    ++bells;
+  }
+  int bells = 0;
   void play(const Tune&) override {}
 
  private:
-  std::vector<Key> keys_;
+  const std::vector<Key>& keys_;
   std::size_t at_ = 0;
   TerminalSize size_;
+  std::size_t chunk_;
+  bool tells_runs_;
+  PrintableRun run_;
   Renderer renderer_;
   bool bell_ = false;
   Clock::time_point now_{};
@@ -78,25 +95,25 @@ std::vector<Key> decoded_keys(std::string_view data) {
   return keys;
 }
 
-}  // namespace
+struct Outcome {
+  std::vector<std::string> lines;
+  int traps = 0;
+  int bells = 0;
+  bool operator==(const Outcome&) const = default;
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 3) return 0;
-  bool made_up = data[0] & 1;
-  TerminalSize term{25, 80};
-  if (data[0] & 2) term = TerminalSize{1 + data[1] % 60, 1 + data[2] % 200};
-  std::string_view rest(reinterpret_cast<const char*>(data + 3), size - 3);
-  FuzzTerminal terminal(made_up ? made_up_keys(rest) : decoded_keys(rest), term);
-
+Outcome read_lines(const std::vector<Key>& keys, TerminalSize term, std::size_t chunk,
+                   bool tells_runs) {
+  FuzzTerminal terminal(keys, term, chunk, tells_runs);
   Console console(terminal);
   static const char* const words[] = {"Freq\r",   "W/Lngth\r", "Reset\r", "Hz\r",
                                       "Khz\r",    "Mhz\r",     "Ghz\r",   "Metres\r",
                                       "MilliM\r", "Quit\r",    "DOWN\r",  "UP\r"};
   for (int k = 1; k <= 12; ++k) console.set_soft_key(k, words[k - 1]);
   console.show_soft_key_line(true);
-  int traps = 0;
-  console.trap_key(TrapKey::keypad_left, [&] { ++traps; });
-  console.trap_key(TrapKey::keypad_right, [&] { ++traps; });
+  Outcome outcome;
+  console.trap_key(TrapKey::keypad_left, [&] { ++outcome.traps; });
+  console.trap_key(TrapKey::keypad_right, [&] { ++outcome.traps; });
   try {
     for (int lines = 0; lines < 10000; ++lines) {
       console.locate(23, 43);
@@ -104,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (line.size() > Console::max_line) std::abort();
       for (unsigned char c : line)
         if (c < 0x20 && c != '\t') std::abort();
+      outcome.lines.push_back(std::move(line));
       console.step_boundary();
     }
   } catch (const KeysRanOut&) {
@@ -111,5 +129,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (stop.status != 130) std::abort();
   }
   console.flush();
+  outcome.bells = terminal.bells;
+  return outcome;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  bool made_up = data[0] & 1;
+  TerminalSize term{25, 80};
+  if (data[0] & 2) term = TerminalSize{1 + data[1] % 60, 1 + data[2] % 200};
+  const std::size_t chunk = 1 + (data[0] >> 2) * 5u;  // 1 to 316 keys a read
+  std::string_view rest(reinterpret_cast<const char*>(data + 3), size - 3);
+  const std::vector<Key> keys = made_up ? made_up_keys(rest) : decoded_keys(rest);
+  if (read_lines(keys, term, chunk, true) != read_lines(keys, term, chunk, false)) std::abort();
   return 0;
 }

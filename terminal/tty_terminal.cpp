@@ -457,8 +457,9 @@ bool TtyTerminal::read_input(std::vector<Key>& out) {
   int fd = input_fd_ >= 0 ? input_fd_ : in_fd_;
   char buffer[4096];
   ssize_t n = ::read(fd, buffer, sizeof buffer);
+  const int error = n < 0 ? errno : 0;
   bool burst = n >= static_cast<ssize_t>(sizeof buffer / 4);
-  if (input_fd_ >= 0 && (n >= 0 || errno != EINTR)) hold_arrival_signal(burst);
+  if (input_fd_ >= 0 && error != EINTR) hold_arrival_signal(burst);
   if (burst) arrival.flag = 1;
   if (n > 0) {
     std::string_view bytes(buffer, static_cast<std::size_t>(n));
@@ -474,7 +475,7 @@ bool TtyTerminal::read_input(std::vector<Key>& out) {
     return true;
   }
   if (n == 0) terminal_gone();  // end of input
-  if (errno != EINTR && errno != EAGAIN) terminal_gone();
+  if (error != EINTR && error != EAGAIN) terminal_gone();
   return false;
 }
 

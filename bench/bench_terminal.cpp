@@ -1,7 +1,8 @@
 // The terminal's costs: bytes sent for a pass that changes only the keyboard selection
-// against a full repaint (target: 15% or less), the real binary's time from start to its
-// first complete frame on a pseudo-terminal (target: median 5 ms or less), and the CPU
-// time a pause of 1,000,000 counts uses (target: 10 ms or less).
+// against a full repaint (target: 15% or less), the time to render the first frame, the
+// real binary's time from start to its first complete frame on a pseudo-terminal (target:
+// median 5 ms or less), and the CPU time a pause of 1,000,000 counts uses (target: 10 ms
+// or less).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -110,6 +111,34 @@ void BM_SelectionChangeBytes(benchmark::State& bench) {
   bench.counters["frames_in_pass"] = static_cast<double>(end - begin);
 }
 BENCHMARK(BM_SelectionChangeBytes)->Iterations(10);
+
+// The start screen drawn whole by a fresh renderer, as the first frame is.
+void BM_FirstFrameRender(benchmark::State& bench) {
+  RecordingTerminal terminal({});
+  Console console(terminal);
+  CalcState state;
+  CoaxCatalogue catalogue;
+  try {
+    start_up(state, catalogue, console);
+    run_command_loop(state, catalogue, console);
+  } catch (const ScriptDone&) {
+  }
+  if (terminal.waits.empty() || terminal.waits[0] == 0) {
+    bench.SkipWithError("the program did not wait as expected");
+    return;
+  }
+  const auto& first = terminal.frames[terminal.waits[0] - 1];
+  const bool bce = erases_in_background("xterm-256color");
+  std::size_t bytes = 0;
+  for (auto _ : bench) {
+    Renderer renderer(true, bce);
+    std::string frame = renderer.render(first.screen, first.cursor, {});
+    bytes = frame.size();
+    benchmark::DoNotOptimize(frame);
+  }
+  bench.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_FirstFrameRender);
 
 // ---------------------------------------------------------------------------------------
 // Start to first complete frame, the real binary on a pseudo-terminal.

@@ -317,11 +317,12 @@ TEST(TtyTerminal, FramesAndTheBellReachTheTerminal) {
   EXPECT_EQ(term.bells(), 1);
   EXPECT_TRUE(term.cursor_visible());
 
-  // A bell with no frame after it goes out before the program waits.
+  // A bell with no frame after it goes out before the program waits (here for nothing:
+  // a key already there would be read without a wait).
   terminal.bell();
   std::vector<Key> keys;
-  send(pty.master, "x");
-  terminal.read_keys(terminal.now() + milliseconds(3000), keys);
+  terminal.read_keys(terminal.now() + milliseconds(50), keys);
+  EXPECT_TRUE(keys.empty());
   EXPECT_EQ(drain(pty.master), "\a");
 }
 

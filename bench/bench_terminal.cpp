@@ -69,12 +69,8 @@ class RecordingTerminal : public Terminal {
   Clock::time_point now_{};
 };
 
-void BM_SelectionChangeBytes(benchmark::State& bench) {
-  // "xyz" is no command: the next pass differs from the last only in the selection shown.
-  std::vector<Key> script;
-  for (char c : std::string("xyz")) script.push_back(Key::character(static_cast<unsigned char>(c)));
-  script.push_back(Key::of(KeyKind::enter));
-  RecordingTerminal terminal(script);
+// Starts the program on `terminal` and runs it until its script of keys ends.
+void run_program(RecordingTerminal& terminal) {
   Console console(terminal);
   CalcState state;
   CoaxCatalogue catalogue;
@@ -83,6 +79,15 @@ void BM_SelectionChangeBytes(benchmark::State& bench) {
     run_command_loop(state, catalogue, console);
   } catch (const ScriptDone&) {
   }
+}
+
+void BM_SelectionChangeBytes(benchmark::State& bench) {
+  // "xyz" is no command: the next pass differs from the last only in the selection shown.
+  std::vector<Key> script;
+  for (char c : std::string("xyz")) script.push_back(Key::character(static_cast<unsigned char>(c)));
+  script.push_back(Key::of(KeyKind::enter));
+  RecordingTerminal terminal(script);
+  run_program(terminal);
   if (terminal.waits.size() < 5) {
     bench.SkipWithError("the program did not wait as expected");
     return;
@@ -115,14 +120,7 @@ BENCHMARK(BM_SelectionChangeBytes)->Iterations(10);
 // The start screen drawn whole by a fresh renderer, as the first frame is.
 void BM_FirstFrameRender(benchmark::State& bench) {
   RecordingTerminal terminal({});
-  Console console(terminal);
-  CalcState state;
-  CoaxCatalogue catalogue;
-  try {
-    start_up(state, catalogue, console);
-    run_command_loop(state, catalogue, console);
-  } catch (const ScriptDone&) {
-  }
+  run_program(terminal);
   if (terminal.waits.empty() || terminal.waits[0] == 0) {
     bench.SkipWithError("the program did not wait as expected");
     return;

@@ -308,7 +308,7 @@ std::optional<std::string> Console::read_keys_to_enter(std::string_view prompt, 
     switch (key.kind) {
       case KeyKind::character: {
         auto printable = [](const Key& k) {
-          return k.kind == KeyKind::character && ((k.ch >= 0x20 && k.ch < 0x7F) || k.ch == U'\t');
+          return k.is_printable_ascii() || (k.kind == KeyKind::character && k.ch == U'\t');
         };
         if (!printable(key)) {
           refuse(key, Refusal::character);

@@ -40,6 +40,10 @@ struct Key {
             .row = static_cast<std::uint16_t>(std::min(row, 0xffff)),
             .column = static_cast<std::uint16_t>(std::min(column, 0xffff))};
   }
+  // A character of printable ASCII, as a printable run holds (Terminal::printable_run).
+  constexpr bool is_printable_ascii() const {
+    return kind == KeyKind::character && ch >= 0x20 && ch < 0x7f;
+  }
   friend bool operator==(const Key&, const Key&) = default;
 };
 static_assert(sizeof(Key) <= 12);

@@ -51,7 +51,8 @@ class Terminal {
   // ProgramStop) when the terminal has gone away.
   virtual void read_keys(Clock::time_point deadline, std::vector<Key>& out) = 0;
 
-  // Keys the last read_keys appended that it knows to be printable ASCII characters, as
+  // Keys the last read_keys appended that it knows to be printable ASCII characters
+  // (Key::is_printable_ascii), as
   // positions in its `out`: [first, last). A paste is mostly one such run, which the
   // console then need not look at key by key. A terminal that does not know says none.
   struct PrintableRun {

@@ -73,8 +73,7 @@ std::vector<Key> decode(std::string_view bytes, std::string_view cuts, const Set
     // says no Ctrl-Z came, none did.
     if (decoder.printable_run() > keys.size() - had) std::abort();
     for (std::size_t k = had; k < had + decoder.printable_run(); ++k) {
-      if (keys[k].kind != KeyKind::character || keys[k].ch < 0x20 || keys[k].ch >= 0x7f)
-        std::abort();
+      if (!keys[k].is_printable_ascii()) std::abort();
     }
     if (decoder.suspend_keys() == suspends) {
       for (std::size_t k = had; k < keys.size(); ++k)

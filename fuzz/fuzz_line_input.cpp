@@ -47,9 +47,7 @@ class FuzzTerminal : public Terminal {
     const std::size_t had = out.size();
     for (std::size_t i = 0; i < chunk_ && at_ < keys_.size(); ++i) out.push_back(keys_[at_++]);
     std::size_t last = had;
-    while (tells_runs_ && last < out.size() && out[last].kind == KeyKind::character &&
-           out[last].ch >= 0x20 && out[last].ch < 0x7f)
-      ++last;
+    while (tells_runs_ && last < out.size() && out[last].is_printable_ascii()) ++last;
     run_ = {had, last};
   }
   PrintableRun printable_run() const override { return run_; }

@@ -59,9 +59,7 @@ void FakeTerminal::read_keys(Clock::time_point deadline, std::vector<Key>& out) 
     script_.pop_front();
   }
   std::size_t last = had;
-  while (last < out.size() && out[last].kind == KeyKind::character && out[last].ch >= 0x20 &&
-         out[last].ch < 0x7f)
-    ++last;
+  while (last < out.size() && out[last].is_printable_ascii()) ++last;
   printable_run_ = {had, last};
 }
 

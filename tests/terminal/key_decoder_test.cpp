@@ -542,10 +542,8 @@ TEST(KeyDecoder, TellsTheLeadingPrintableRunAndTheSuspendKeys) {
     decoder.feed(c.bytes, Clock::time_point{} + milliseconds(5), keys);
     ASSERT_LE(decoder.printable_run(), keys.size());
     EXPECT_EQ(decoder.printable_run(), c.run);
-    for (std::size_t i = 0; i < decoder.printable_run(); ++i) {
-      EXPECT_EQ(keys[i].kind, KeyKind::character);
-      EXPECT_TRUE(keys[i].ch >= 0x20 && keys[i].ch < 0x7f);
-    }
+    for (std::size_t i = 0; i < decoder.printable_run(); ++i)
+      EXPECT_TRUE(keys[i].is_printable_ascii()) << "key " << i;
     EXPECT_EQ(decoder.suspend_keys(), c.suspends);
   }
 }

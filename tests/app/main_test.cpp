@@ -22,7 +22,7 @@ TEST(Main, VersionIsTheBuildsVersion) {
   EXPECT_EQ(s.output(), std::string("durvo ") + DURVO_VERSION + "\r\n");
 }
 
-// The page's header names the major and minor version: "durvo 1.0".
+// The page's header names the major and minor version: "durvo 1.1".
 TEST(Main, ManualPageNamesTheBuildsVersion) {
   std::ifstream page(DURVO_MAN_PAGE);
   std::string header;

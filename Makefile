@@ -12,7 +12,8 @@ CMAKE ?= cmake
 all: build
 
 build:
-	@$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DDURVO_TESTS=OFF >/dev/null
+	@$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DDURVO_TESTS=OFF \
+		-DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 	@$(CMAKE) --build build -j $(JOBS)
 
 run: build
@@ -31,7 +32,8 @@ bench:
 	@$(CMAKE) --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
-# PREFIX is where the program lives; DESTDIR, when given, is put before every path, for a
+# PREFIX is where the program lives (the build is configured for it, since the man page
+# names the installed example file); DESTDIR, when given, is put before every path, for a
 # staged install.
 install: build
 	DESTDIR="$(DESTDIR)" $(CMAKE) --install build --prefix $(PREFIX)
@@ -41,6 +43,7 @@ deb:
 	@scripts/deps.sh deb
 	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
 	$(CMAKE) -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DDURVO_TESTS=OFF -DDURVO_DEBIAN=ON \
+		-DCMAKE_INSTALL_PREFIX=/usr \
 		-DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 		-DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 	@$(CMAKE) --build build-deb -j $(JOBS)

@@ -16,6 +16,7 @@
 #include "calc/units.h"
 #include "coax/figures.h"
 #include "console/console_numbers.h"
+#include "console/quote.h"
 #include "screen/coax_panel.h"
 
 namespace durvo {
@@ -53,11 +54,6 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
-std::string quoted(std::string_view text) {
-  std::string out(1, '\'');
-  return out.append(text).append(1, '\'');
-}
-
 // Without stars and blanks, in lower case; with `brackets` false also without the part in
 // brackets.
 std::string name_key(std::string_view name, bool brackets) {
@@ -73,13 +69,20 @@ std::string name_key(std::string_view name, bool brackets) {
   return out;
 }
 
-// "rows 3 (RG-8 (Belden 8237)) and 4 (RG-8 (Belden 8214))", at most a few named.
+// "rows 3 (RG-8 (Belden 8237)) and 4 (RG-8 (Belden 8214))", at most a few named: as many
+// as keep a message with a whole quote within 200 characters.
 std::string row_list(const CoaxCatalogue& catalogue, const std::vector<int>& rows) {
-  constexpr std::size_t named = 6;
+  constexpr std::size_t named_most = 6;
+  constexpr std::size_t longest = 98;  // the names, without " and 12 more"
   std::string out = "rows ";
-  for (std::size_t i = 0; i < rows.size() && i < named; ++i) {
-    if (i > 0) out += (i + 1 == rows.size()) ? " and " : ", ";
-    out += std::to_string(rows[i]) + " (" + plain_name(catalogue.row(rows[i]).coax_name) + ")";
+  std::size_t named = 0;
+  for (; named < rows.size() && named < named_most; ++named) {
+    const std::string entry =
+        std::to_string(rows[named]) + " (" + plain_name(catalogue.row(rows[named]).coax_name) + ")";
+    const std::string_view join = named == 0 ? "" : (named + 1 == rows.size()) ? " and " : ", ";
+    if (named > 0 && out.size() + join.size() + entry.size() > longest) break;
+    out += join;
+    out += entry;
   }
   if (rows.size() > named) out += " and " + std::to_string(rows.size() - named) + " more";
   return out;
@@ -107,14 +110,15 @@ Quantity parse_quantity(QuantityKind kind, std::string_view option, std::string_
     }
   }
   if (unit == nullptr) {
-    throw UsageError{"durvo: " + std::string(option) + " " + quoted(argument) +
+    throw UsageError{"durvo: " + std::string(option) + " " + quoted_text(argument) +
                      ": no unit at the end (" + (frequency ? "Hz, kHz, MHz or GHz" : "m or mm") +
                      ")"};
   }
   std::string number(argument.substr(0, argument.size() - unit->name.size()));
   // One argument is one line: a line end inside it would give lines of its own.
   if (number.find_first_of("\r\n") != std::string::npos) {
-    throw UsageError{"durvo: " + std::string(option) + " " + quoted(argument) + ": not a number"};
+    throw UsageError{"durvo: " + std::string(option) + " " + quoted_text(argument) +
+                     ": not a number"};
   }
   return {std::string(
               word_of(frequency ? CommandAction::frequency_unit : CommandAction::wavelength_unit,
@@ -126,7 +130,7 @@ Quantity parse_quantity(QuantityKind kind, std::string_view option, std::string_
 
 int resolve_line(const CoaxCatalogue& catalogue, std::string_view option,
                  std::string_view argument) {
-  const std::string what = "durvo: " + std::string(option) + " " + quoted(argument);
+  const std::string what = "durvo: " + std::string(option) + " " + quoted_text(argument);
   std::string_view digits = argument;
   if (digits.starts_with('-') || digits.starts_with('+')) digits.remove_prefix(1);
   if (!digits.empty() &&

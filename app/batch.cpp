@@ -10,6 +10,7 @@
 #include "app/command_loop.h"
 #include "app/rig_follow.h"
 #include "console/console.h"
+#include "console/quote.h"
 #include "console/terminal.h"
 #include "console/utf8.h"
 
@@ -121,12 +122,8 @@ Key BatchTerminal::end_line() {
   if (refused_characters_ > 0) {
     std::string text = "Refused " + std::to_string(refused_characters_) +
                        (refused_characters_ == 1 ? " character" : " characters") +
-                       " the line does not take: ";
-    for (std::size_t i = 0; i < refused_names_.size(); ++i) {
-      if (i > 0) text += ", ";
-      text += refused_names_[i];
-    }
-    if (refused_characters_ > refused_names_.size()) text += ", ...";
+                       " the line does not take: " +
+                       shown_list(refused_names_, refused_characters_ > refused_names_.size());
     messages_.push_back(std::move(text));
   }
   if (refused_past_full_ > 0) {

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/quote.h"
+
 namespace durvo {
 
 namespace {
@@ -73,11 +75,11 @@ UserLines load_lines_file(const LinesFileChoice& choice, const std::string& defa
   if (missing && choice.kind == Kind::default_file) return {};
   UserLines failed;
   if (file.not_regular) {
-    failed.error = path + ": cannot be read: not a regular file";
+    failed.error = shown_file_name(path) + ": cannot be read: not a regular file";
   } else if (file.error == EISDIR) {
-    failed.error = path + ": cannot be read: it is a folder";
+    failed.error = shown_file_name(path) + ": cannot be read: it is a folder";
   } else if (file.error != 0) {
-    failed.error = path + ": cannot be read: " + std::strerror(file.error);
+    failed.error = shown_file_name(path) + ": cannot be read: " + std::strerror(file.error);
   }
   if (!failed.error.empty()) return failed;
   return read_user_lines(file.text, path);

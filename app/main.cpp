@@ -26,6 +26,7 @@
 #include "app/script_modes.h"
 #include "coax/catalogue.h"
 #include "console/console.h"
+#include "console/quote.h"
 #include "rig/rig_address.h"
 #include "rig/rig_client.h"
 #include "terminal/terminal_advice.h"
@@ -134,10 +135,11 @@ struct RigPlace {
 std::optional<RigPlace> rig_place(const std::string& text) {
   const std::optional<RigAddress> address = parse_rig_address(text);
   if (!address) {
-    put(stderr, "durvo: --rig '" + text + "': not an address of the form [HOST][:PORT]\n");
+    put(stderr,
+        "durvo: --rig " + quoted_text(text) + ": not an address of the form [HOST][:PORT]\n");
     return std::nullopt;
   }
-  const std::string name = "--rig " + rig_address_text(*address);
+  const std::string name = "--rig " + shown_text(rig_address_text(*address));
   RigLookup lookup = resolve_rig_address(*address, rig_lookup_time);
   if (lookup.addresses.empty()) {
     put(stderr, "durvo: " + name + ": " + lookup.error + "\n");

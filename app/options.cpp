@@ -6,6 +6,8 @@
 #include <charconv>
 #include <system_error>
 
+#include "console/quote.h"
+
 namespace durvo {
 
 namespace {
@@ -29,10 +31,6 @@ struct OptionSpec {
   // be combined with them. Mode::calculator: none.
   Mode stands_for;
 };
-
-std::string quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
 
 bool value_optional(const OptionSpec& option) {
   return option.value.starts_with('[');
@@ -63,8 +61,8 @@ int whole_number(std::string_view option, std::string_view value, int low, int h
   });
   if (!digits_only || ec != std::errc{} || end != value.data() + value.size() || n < low ||
       n > high) {
-    throw UsageError{"durvo: " + std::string(option) + " '" + std::string(value) +
-                     "': not a whole number of " + std::string(what) + " from " +
+    throw UsageError{"durvo: " + std::string(option) + " " + quoted_text(value) +
+                     ": not a whole number of " + std::string(what) + " from " +
                      std::to_string(low) + " to " + std::to_string(high)};
   }
   return n;
@@ -88,7 +86,8 @@ void take_json(Options& o, std::string_view, std::string_view) {
 }
 
 void take_lines_file(Options& o, std::string_view option, std::string_view value) {
-  if (value.empty()) throw UsageError{"durvo: option " + quoted(option) + " needs a file name"};
+  if (value.empty())
+    throw UsageError{"durvo: option " + quoted_text(option) + " needs a file name"};
   o.lines_file = {LinesFileChoice::Kind::named, std::string(value)};
 }
 
@@ -208,21 +207,21 @@ Options parse_options(const std::vector<std::string_view>& args) {
       continue;
     }
     if (options_ended || arg.size() < 2 || arg[0] != '-') {
-      throw UsageError{"durvo: unexpected argument " + quoted(arg)};
+      throw UsageError{"durvo: unexpected argument " + quoted_text(arg)};
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
     const OptionSpec* option = find_option(name);
-    if (option == nullptr) throw UsageError{"durvo: unknown option " + quoted(name)};
+    if (option == nullptr) throw UsageError{"durvo: unknown option " + quoted_text(name)};
     if (std::find(given.begin(), given.end(), option) != given.end()) {
-      throw UsageError{"durvo: option " + quoted(name) + " given twice"};
+      throw UsageError{"durvo: option " + quoted_text(name) + " given twice"};
     }
     given.push_back(option);
 
     std::string_view value;
     if (option->value.empty()) {
       if (equals != std::string_view::npos) {
-        throw UsageError{"durvo: option " + quoted(name) + " takes no value"};
+        throw UsageError{"durvo: option " + quoted_text(name) + " takes no value"};
       }
     } else if (equals != std::string_view::npos) {
       value = arg.substr(equals + 1);
@@ -231,14 +230,14 @@ Options parse_options(const std::vector<std::string_view>& args) {
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      throw UsageError{"durvo: option " + quoted(name) + " needs a value (" +
+      throw UsageError{"durvo: option " + quoted_text(name) + " needs a value (" +
                        std::string(option->value) + ")"};
     }
 
     if (option->goes_with == 0) {
       if (mode_option != nullptr) {
-        throw UsageError{"durvo: " + quoted(mode_option->name) + " and " + quoted(option->name) +
-                         " cannot be combined"};
+        throw UsageError{"durvo: " + quoted_text(mode_option->name) + " and " +
+                         quoted_text(option->name) + " cannot be combined"};
       }
       mode_option = option;
       options.mode = option->selects;
@@ -251,8 +250,8 @@ Options parse_options(const std::vector<std::string_view>& args) {
   for (const OptionSpec* option : given) {
     if (option->stands_for == Mode::calculator) continue;
     if (mode_option != nullptr && mode_option->selects == option->stands_for) {
-      throw UsageError{"durvo: " + quoted(mode_option->name) + " and " + quoted(option->name) +
-                       " cannot be combined"};
+      throw UsageError{"durvo: " + quoted_text(mode_option->name) + " and " +
+                       quoted_text(option->name) + " cannot be combined"};
     }
     const bool of_that_mode = std::any_of(given.begin(), given.end(), [&](const OptionSpec* o) {
       return (o->goes_with & bit(option->stands_for)) != 0 && (o->goes_with & calculator) == 0;
@@ -262,13 +261,13 @@ Options parse_options(const std::vector<std::string_view>& args) {
   for (const OptionSpec* option : given) {
     if (option->stands_for == options.mode && options.mode != Mode::calculator) continue;
     if (option->goes_with != 0 && (option->goes_with & bit(options.mode)) == 0) {
-      throw UsageError{"durvo: " + quoted(option->name) + " goes with " +
+      throw UsageError{"durvo: " + quoted_text(option->name) + " goes with " +
                        selecting_options(option->goes_with)};
     }
     if (!option->needs.empty() &&
         std::none_of(given.begin(), given.end(),
                      [&](const OptionSpec* o) { return o->name == option->needs; })) {
-      throw UsageError{"durvo: " + quoted(option->name) + " goes with " +
+      throw UsageError{"durvo: " + quoted_text(option->name) + " goes with " +
                        std::string(option->needs)};
     }
   }

@@ -14,6 +14,7 @@
 #include "app/batch.h"
 #include "app/json_report.h"
 #include "coax/catalogue.h"
+#include "console/quote.h"
 #include "console/terminal.h"
 
 namespace durvo {
@@ -59,8 +60,8 @@ int batch_mode(const std::vector<CoaxEntry>& user_rows, ByteSource& input, TextO
       user_rows, radio_hz(radio));
   if (result.end == BatchResult::End::radio_refused) throw radio_refused(*radio);
   if (result.end != BatchResult::End::input_ended_at_prompt) return 0;
-  write_error(err, "durvo: input ended at the prompt of \"" + result.command +
-                       "\", which waits for a number");
+  write_error(err, "durvo: input ended at the prompt of " + quoted_text(result.command, '"') +
+                       ", which waits for a number");
   return failure_status;
 }
 
@@ -95,7 +96,7 @@ int answer_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
     // The prompt refused the number and read the later lines as numbers too.
     std::string why = result.messages.empty() ? "Redo from start" : result.messages.front();
     if (why == "Redo from start") why = "not a number";
-    throw UsageError{"durvo: " + std::string(option) + " '" + argument + "': " + why};
+    throw UsageError{"durvo: " + std::string(option) + " " + quoted_text(argument) + ": " + why};
   }
   if (options.json) {
     out.write(state_object(last, catalogue, last_messages) + "\n");

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "console/numbers/number_syntax.h"
+#include "console/quote.h"
 #include "console/utf8.h"
 
 namespace durvo {
@@ -88,13 +89,6 @@ std::string_view trim_blanks(std::string_view s) {
   return s;
 }
 
-std::string quoted(std::string_view s) {
-  std::string out(1, '"');  // appended, not concatenated: g++ 12 warns wrongly on the latter
-  out += s;
-  out += '"';
-  return out;
-}
-
 // The fault of one text field, or empty.
 std::string check_text(CoaxColumn column, std::string_view value) {
   const std::string_view name = coax_field(column).name;
@@ -120,18 +114,18 @@ std::string check_number(CoaxColumn column, std::string_view text, float& out) {
   if (trim_blanks(text).empty()) return name + " is empty";
   const ScanResult scan = scan_number(text);
   if (scan.status == ScanStatus::overflow) {
-    return name + " " + quoted(text) + " is beyond the single-precision range";
+    return name + " " + quoted_text(text, '"') + " is beyond the single-precision range";
   }
   if (scan.status != ScanStatus::good || scan.terminator != text.size()) {
-    return name + " " + quoted(text) + " is not a number";
+    return name + " " + quoted_text(text, '"') + " is not a number";
   }
   const float value = scan.value == 0 ? 0.0f : scan.value;  // no -0
   if (column == CoaxColumn::velocity_factor) {
     if (!(value > 0 && value <= 1)) {
-      return name + " " + quoted(text) + " is not above 0 and at most 1";
+      return name + " " + quoted_text(text, '"') + " is not above 0 and at most 1";
     }
   } else if (value < 0) {
-    return name + " " + quoted(text) + " is negative";
+    return name + " " + quoted_text(text, '"') + " is negative";
   }
   out = value;
   return {};
@@ -156,8 +150,11 @@ std::string read_header(std::string_view line, std::vector<CoaxColumn>& order) {
       if (coax_field(c).name == wanted) found = c;
     }
     if (!found) {
-      return "the header names " + quoted(wanted) + ", which is no column; the columns are " +
-             all_columns();
+      // Cut shorter than other quotes, so that with the list of columns the message stays
+      // within 200 characters.
+      constexpr std::size_t most = 21;
+      return "the header names " + quoted_text(wanted, '"', most) +
+             ", which is no column; the columns are " + all_columns();
     }
     bool& once = seen[static_cast<std::size_t>(*found)];
     if (once) return "the header names " + std::string(wanted) + " twice";
@@ -200,7 +197,7 @@ UserLines read_user_lines(std::string_view text, std::string_view file_name) {
   std::size_t line_number = 0;
   const auto fail = [&](const std::string& what) {
     result.rows.clear();
-    result.error = std::string(file_name) + ":" + std::to_string(line_number) + ": " + what;
+    result.error = shown_file_name(file_name) + ":" + std::to_string(line_number) + ": " + what;
     return result;
   };
   const std::string_view whole = text;
@@ -217,6 +214,9 @@ UserLines read_user_lines(std::string_view text, std::string_view file_name) {
     if (line_start + line.size() >= user_lines_max_bytes && whole.size() > user_lines_max_bytes)
       return fail("the file is larger than 256 KiB");
     if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.find('\r') != std::string_view::npos) {
+      return fail("the line holds a CR that ends no line (lines end in LF or CR LF)");
+    }
     if (!is_utf8(line)) return fail("the line is not UTF-8 text");
     if (line.starts_with('#') || trim_blanks(line).empty()) continue;
 

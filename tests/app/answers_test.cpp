@@ -63,7 +63,7 @@ TEST(Answers, TheUnitIsTheLongestUnitNameAtTheEndInAnyCase) {
   EXPECT_EQ(error_of([] { parse_quantity(QuantityKind::wavelength, "--wavelength", "2ft"); }),
             "durvo: --wavelength '2ft': no unit at the end (m or mm)");
   EXPECT_EQ(error_of([] { parse_quantity(QuantityKind::wavelength, "--wavelength", "2\nQuitm"); }),
-            "durvo: --wavelength '2\nQuitm': not a number");
+            "durvo: --wavelength '2U+000AQuitm': not a number");
 }
 
 TEST(Answers, ALineIsARowNumberADesignationOrAPartOfOneName) {
@@ -108,6 +108,11 @@ TEST(Answers, ALineIsARowNumberADesignationOrAPartOfOneName) {
   }
   EXPECT_NE(error_of([&] { resolve_line(catalogue, "--line", "RG"); }).find(" more: give"),
             std::string::npos);
+  // Many matches, and a long argument that matches them: the message stays short.
+  for (const char* argument : {"RG", "(", "RG-                                         "}) {
+    SCOPED_TRACE(argument);
+    EXPECT_LE(error_of([&] { resolve_line(catalogue, "--line", argument); }).size(), 200u);
+  }
 }
 
 TEST(Answers, LinesAndPlainTextOfAnAnswer) {

@@ -311,6 +311,14 @@ TEST(Batch, MessagesAreWhatTheScreenShowsBesideTheFrameAndPanels) {
       {"refused characters, by name",
        "M\x1bhz\xc2\xb5\xff\n",
        {"Refused 3 characters the line does not take: U+001B, U+00B5, byte 0xFF"}},
+      {"many refused characters: the names cut short",
+       "M\xe4\xb8\x80\xe4\xb8\x80\xff\xfe\xe4\xb8\x80\xe4\xb8\x80\xe4\xb8\x80\xe4\xb8\x80hz\n",
+       {"Refused 8 characters the line does not take: U+4E00, U+4E00, byte 0xFF, byte 0xFE, "
+        "..."}},
+      {"more refused characters than are named",
+       "M" + std::string(12, '\x01') + "hz\n",
+       {"Refused 12 characters the line does not take: U+0001, U+0001, U+0001, U+0001, U+0001, "
+        "..."}},
       {"a line past the longest",
        full_line + "\n",
        {"Refused 7 characters past the 255 a line holds"}},

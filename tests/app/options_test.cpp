@@ -104,9 +104,10 @@ TEST(Options, ModesAndValues) {
 }
 
 TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
+  const std::string long_argument(100000, '9');
   struct Case {
     std::vector<std::string_view> args;
-    const char* message;
+    std::string message;
   } cases[] = {
       {{"--bogus"}, "durvo: unknown option '--bogus'"},
       {{"--bogus=1"}, "durvo: unknown option '--bogus'"},
@@ -160,6 +161,17 @@ TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
        "durvo: '--rig-interval' goes with the calculator (no option)"},
       {{"--rig", "--json", "--rig-interval", "200"},
        "durvo: '--rig-interval' goes with the calculator (no option)"},
+      // Outside text is escaped and cut short.
+      {{"--\x1b]0;title\x07"}, "durvo: unknown option '--U+001B]0;titleU+0007'"},
+      {{"\x1b[2J\xc2\x9b\x9b\xe2\x80\xae"},
+       "durvo: unexpected argument 'U+001B[2JU+009B\\x9BU+202E'"},
+      {{"--eighths", "1\n2", "--frequency", "1MHz"},
+       "durvo: --eighths '1U+000A2': not a whole number of eighths from 0 to 100000"},
+      {{"--rig", "--rig-interval", std::string_view(long_argument)},
+       "durvo: --rig-interval '" + std::string(40, '9') +
+           "...': not a whole number of milliseconds from 100 to 60000"},
+      {{std::string_view(long_argument)},
+       "durvo: unexpected argument '" + std::string(40, '9') + "...'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

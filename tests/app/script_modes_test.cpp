@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -18,8 +19,11 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "console/quote.h"
+#include "console/utf8.h"
 #include "tests/app/json_reader.h"
 #include "tests/support/fake_rigctld.h"
 
@@ -396,6 +400,135 @@ TEST(ScriptModes, TheUsersLinesAreInTheCatalogueAnswersAndBatch) {
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err, message);
+  }
+}
+
+// What in `err` could act on the terminal or break the bound of a message: a control
+// character but the one line end, a C1 control (a byte or UTF-8), a bidirectional or other
+// invisible format character, more than `most` characters. Empty when there is none.
+std::string unsafe(const std::string& err, std::size_t most) {
+  if (!err.ends_with('\n')) return "no line end";
+  const std::string_view line(err.data(), err.size() - 1);
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < line.size(); ++characters) {
+    const Utf8Char c = decode_utf8(line.substr(i));
+    if (c.status != Utf8Status::good) return "a byte that is not UTF-8 at " + std::to_string(i);
+    const char32_t v = c.value;
+    if (v < 0x20 || (v >= 0x7F && v <= 0x9F) || v == 0x061C || (v >= 0x200B && v <= 0x200F) ||
+        (v >= 0x2028 && v <= 0x202E) || (v >= 0x2066 && v <= 0x2069) || v == 0xFEFF) {
+      return "U+" + std::to_string(static_cast<unsigned>(v)) + " (decimal) at " + std::to_string(i);
+    }
+    i += c.length;
+  }
+  if (characters > most) return std::to_string(characters) + " characters";
+  return {};
+}
+
+// Outside text that would act on a terminal shown raw, or fill it, through each way it can
+// reach a message: each answer is one line, escaped and bounded, on standard error.
+TEST(ScriptModes, OutsideTextInAMessageIsEscapedAndBounded) {
+  const std::pair<const char*, std::string> hostile[] = {
+      {"OSC title", "\x1b]0;t\x07"},
+      {"clear screen", "\x1b[2J"},
+      {"C1 byte",
+       "\x9b"
+       "2J"},
+      {"C1 as UTF-8",
+       "\xc2\x9b"
+       "2J"},
+      {"right-to-left override",
+       "x\xe2\x80\xae"
+       "y"},
+      {"not UTF-8", "x\xff"},
+      {"100,000 characters", std::string(100000, '7')},
+  };
+  struct Path {
+    const char* what;
+    std::vector<std::string> (*args)(const std::string& text);
+    std::size_t most;  // the bound of the message
+  };
+  constexpr std::size_t message_max = 200;
+  const Path paths[] = {
+      {"--frequency",
+       [](const std::string& t) {
+         return std::vector<std::string>{"--frequency", t};
+       },
+       message_max},
+      {"--frequency with a unit",
+       [](const std::string& t) {
+         return std::vector<std::string>{"--frequency", t + "MHz"};
+       },
+       message_max},
+      {"--wavelength",
+       [](const std::string& t) {
+         return std::vector<std::string>{"--wavelength", t + "m"};
+       },
+       message_max},
+      {"--line",
+       [](const std::string& t) {
+         return std::vector<std::string>{"--frequency", "1MHz", "--line", t};
+       },
+       message_max},
+      {"--eighths",
+       [](const std::string& t) {
+         return std::vector<std::string>{"--frequency", "1MHz", "--eighths", t};
+       },
+       message_max},
+      {"--rig-interval",
+       [](const std::string& t) {
+         return std::vector<std::string>{"--rig", "--rig-interval", t};
+       },
+       message_max},
+      {"--batch --rig ADDR",
+       [](const std::string& t) {
+         return std::vector<std::string>{"--batch", "--rig", "[" + t};
+       },
+       message_max},
+      {"an unexpected argument", [](const std::string& t) { return std::vector<std::string>{t}; },
+       message_max},
+      {"an unknown option", [](const std::string& t) { return std::vector<std::string>{"--" + t}; },
+       message_max},
+      // A file name is never cut below the longest path the system takes.
+      {"--lines-file",
+       [](const std::string& t) {
+         return std::vector<std::string>{"--lines", "--lines-file", "/nonexistent/" + t};
+       },
+       file_name_max + message_max},
+  };
+  for (const Path& p : paths) {
+    for (const auto& [what, text] : hostile) {
+      SCOPED_TRACE(std::string(p.what) + ", " + what);
+      const Outcome r = run(p.args(text));
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(unsafe(r.err, p.most), "") << r.err.substr(0, 300);
+    }
+  }
+
+  // The lines file: a field, a header name, CR-only line ends, a 200,000-digit number.
+  const std::string good_row = "Mine\tPE\t0.4\t100\t50\t0.66\t30\n";
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& [what, text] : hostile) {
+    if (text.size() > 1000) continue;  // the file's own bound is the next rows'
+    files.emplace_back(std::string("a field: ") + what,
+                       lines_header + "Mine\tPE\t" + text + "\t100\t50\t0.66\t30\n");
+    files.emplace_back(std::string("a header name: ") + what,
+                       "coax_name\t" + text + "\tcoax_od_inches\n" + good_row);
+  }
+  std::string cr_only = lines_header + good_row;
+  std::replace(cr_only.begin(), cr_only.end(), '\n', '\r');
+  files.emplace_back("CR-only line ends", cr_only);
+  files.emplace_back("200,000 digits", lines_header + "Mine\tPE\t" + std::string(200000, '9') +
+                                           "x\t100\t50\t0.66\t30\n");
+  for (const auto& [what, text] : files) {
+    SCOPED_TRACE(what);
+    const ConfigHome home(text);
+    const Outcome r = run({"--lines"}, "", Stdout::pipe, home.path);
+    EXPECT_EQ(r.status, 2);
+    // The bound is for what follows "FILE:LINE: ".
+    ASSERT_TRUE(r.err.starts_with(home.file() + ":")) << r.err.substr(0, 300);
+    const std::size_t after = r.err.find(": ", home.file().size() + 1);
+    ASSERT_NE(after, std::string::npos) << r.err.substr(0, 300);
+    EXPECT_EQ(unsafe(r.err, after + 2 + message_max), "") << r.err.substr(0, 300);
   }
 }
 

@@ -171,6 +171,27 @@ TEST(UserLines, EveryFaultNamesItsLineAndNothingIsKept) {
        "my.tsv:5: coax_velocity_factor \"1E-50\" is not above 0 and at most 1"},
       {"a velocity factor above 1", bad_row(row("a", "PE", "0", "0", "0", "1.001", "0")),
        "my.tsv:5: coax_velocity_factor \"1.001\" is not above 0 and at most 1"},
+      {"a control sequence in a number",
+       bad_row(row("a", "PE", "0\x1b]0;title\x07", "0", "0", "1", "0")),
+       "my.tsv:5: coax_od_inches \"0U+001B]0;titleU+0007\" is not a number"},
+      {"C1 and a bidirectional override in a number",
+       bad_row(row("a", "PE", "0\xc2\x9b" "2J\xe2\x80\xae", "0", "0", "1", "0")),
+       "my.tsv:5: coax_od_inches \"0U+009B2JU+202E\" is not a number"},
+      {"a number of 200,000 digits, cut short",
+       bad_row(row("a", "PE", "1" + std::string(200000, '0'), "0", "0", "1", "0")),
+       "my.tsv:5: coax_od_inches \"1" + std::string(39, '0') +
+           "...\" is beyond the single-precision range"},
+      {"a control sequence as a column name", "coax_name\t\x1b[2J\n",
+       "my.tsv:1: the header names \"U+001B[2J\", which is no column; the columns are "
+       "coax_name, coax_dielectric, coax_od_inches, coax_max_rms_volts, coax_zo_ohms, "
+       "coax_velocity_factor, coax_pf_per_foot"},
+      {"a long column name, cut short", "coax_name\t" + std::string(100, 'c') + "\n",
+       "my.tsv:1: the header names \"" + std::string(21, 'c') +
+           "...\", which is no column; the columns are "
+           "coax_name, coax_dielectric, coax_od_inches, coax_max_rms_volts, coax_zo_ohms, "
+           "coax_velocity_factor, coax_pf_per_foot"},
+      {"lines that end in CR alone", "# my lines\r" + header + good_row,
+       "my.tsv:1: the line holds a CR that ends no line (lines end in LF or CR LF)"},
       {"1001 rows",
        [&] {
          std::string text = header;
@@ -189,6 +210,15 @@ TEST(UserLines, EveryFaultNamesItsLineAndNothingIsKept) {
     EXPECT_EQ(read.error, c.error);
     EXPECT_TRUE(read.rows.empty());
   }
+}
+
+// The file name before ":LINE:" is escaped but never cut.
+TEST(UserLines, TheFileNameIsEscapedButWhole) {
+  const std::string long_name = std::string(300, 'd') + "/lines.tsv";
+  EXPECT_EQ(read_user_lines("colour\n", long_name).error.substr(0, long_name.size() + 3),
+            long_name + ":1:");
+  EXPECT_EQ(read_user_lines("colour\n", "my\x1b]0;t\x07\xff.tsv").error.substr(0, 27),
+            "myU+001B]0;tU+0007\\xFF.tsv:");
 }
 
 // The example the package ships reads as it says: the figures of built-in rows 45, 55, 63.

@@ -257,7 +257,7 @@ std::optional<std::string> Console::read_accepted_line(std::string_view prompt, 
     if (std::optional<std::string> text = take_line_text(*typed)) return text;
     // Enter left the cursor on the row below the line; that row stays as it was.
     screen_.new_line();
-    show_message("Redo from start", LineEnd::newline);
+    show_message(redo_message, LineEnd::newline);
   }
 }
 
@@ -308,7 +308,7 @@ std::optional<std::string> Console::read_keys_to_enter(std::string_view prompt, 
     switch (key.kind) {
       case KeyKind::character: {
         auto printable = [](const Key& k) {
-          return k.is_printable_ascii() || (k.kind == KeyKind::character && k.ch == U'\t');
+          return k.kind == KeyKind::character && line_takes(k.ch);
         };
         if (!printable(key)) {
           refuse(key, Refusal::character);

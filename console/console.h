@@ -26,6 +26,15 @@ struct ClickTarget {
   std::span<const Key> keys;
 };
 
+// Whether a line input takes the character `c` into its line: printable ASCII and Tab. It
+// refuses every other character, with a bell.
+constexpr bool line_takes(char32_t c) {
+  return (c >= 0x20 && c < 0x7f) || c == U'\t';
+}
+
+// What a line input shows, and then asks again, when it does not take a line.
+inline constexpr std::string_view redo_message = "Redo from start";
+
 // The text a line input yields: leading blanks (spaces, tabs) skipped; a leading double
 // quote gives the text up to the next quote or the end, and after a closing quote only
 // blanks may follow; otherwise the rest with trailing spaces removed, holding no comma.

@@ -38,7 +38,7 @@ float read_number(Console& console, std::string_view prompt,
         console.show_message(message_of(r.status), LineEnd::stay);
       }
       console.print_text("", LineEnd::newline);
-      console.show_message("Redo from start", LineEnd::newline);
+      console.show_message(redo_message, LineEnd::newline);
     }
   }
   // A trap pressed while the line was read runs before the caller uses the value.

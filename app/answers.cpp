@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
+#include "app/batch.h"
 #include "app/command_loop.h"
 #include "app/json_report.h"
 #include "app/options.h"
@@ -100,6 +102,12 @@ std::string picture_text(float value, std::string_view picture) {
 
 Quantity parse_quantity(QuantityKind kind, std::string_view option, std::string_view argument) {
   const bool frequency = kind == QuantityKind::frequency;
+  // The prompt would leave the character out and read another number; a line end would
+  // give a line of its own.
+  if (const std::optional<std::string> refused = first_refused_character(argument)) {
+    throw UsageError{"durvo: " + std::string(option) + " " + quoted_text(argument) +
+                     ": the number prompt refuses " + *refused};
+  }
   const std::string folded = lower(argument);
   const UnitName* unit = nullptr;
   auto candidates = frequency ? std::begin(frequency_units) : std::begin(wavelength_units);
@@ -115,11 +123,6 @@ Quantity parse_quantity(QuantityKind kind, std::string_view option, std::string_
                      ")"};
   }
   std::string number(argument.substr(0, argument.size() - unit->name.size()));
-  // One argument is one line: a line end inside it would give lines of its own.
-  if (number.find_first_of("\r\n") != std::string::npos) {
-    throw UsageError{"durvo: " + std::string(option) + " " + quoted_text(argument) +
-                     ": not a number"};
-  }
   return {std::string(
               word_of(frequency ? CommandAction::frequency_unit : CommandAction::wavelength_unit,
                       unit->factor)),

@@ -23,8 +23,9 @@ struct Quantity {
 enum class QuantityKind { frequency, wavelength };
 
 // Splits off the unit: the longest unit name at the end, in any case (Hz, kHz, MHz, GHz;
-// m, mm). Throws UsageError naming `option` when there is none. The number itself is
-// judged by the prompt.
+// m, mm). Throws UsageError naming `option` when there is none, or when the argument holds
+// a character the number prompt refuses (naming the first). The number itself is judged by
+// the prompt.
 Quantity parse_quantity(QuantityKind kind, std::string_view option, std::string_view argument);
 
 // The row a --line argument names: a row number; or a name equal to one row's designation

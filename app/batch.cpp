@@ -34,16 +34,29 @@ constexpr char32_t replacement = U'\uFFFD';
 // Refused characters a message lists by name before it only counts them.
 constexpr std::size_t refusals_named = 8;
 
-std::string code_point_name(char32_t c) {
-  char text[16];
-  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
-  return text;
-}
-
 std::string byte_name(unsigned char b) {
   char text[16];
   std::snprintf(text, sizeof text, " 0x%02X", b);
   return text;
+}
+
+// One character of the input, read from the front of `rest` (not empty): its code point,
+// its bytes and its name in messages. What is not well-formed UTF-8 reaches the line input
+// as one character it refuses, named by its bytes.
+struct TextCharacter {
+  char32_t ch = 0;
+  std::size_t length = 0;
+  std::string name;
+};
+
+TextCharacter text_character(std::string_view rest) {
+  const auto b = static_cast<unsigned char>(rest[0]);
+  if (b < 0x80) return {b, 1, code_point_text(b)};
+  const Utf8Char c = decode_utf8(rest.substr(0, 4));
+  if (c.status == Utf8Status::good) return {c.value, c.length, code_point_text(c.value)};
+  std::string name = c.length == 1 ? "byte" : "bytes";
+  for (std::size_t i = 0; i < c.length; ++i) name += byte_name(static_cast<unsigned char>(rest[i]));
+  return {replacement, c.length, std::move(name)};
 }
 
 class BatchTerminal final : public Terminal {
@@ -82,7 +95,7 @@ class BatchTerminal final : public Terminal {
   Key next_key();
   Key end_line();
   bool fill(std::size_t bytes);  // at least `bytes` unread bytes held; false at the end
-  Key character(char32_t c, std::size_t length, std::string name = {});
+  Key character(TextCharacter c);
 
   ByteSource& input_;
   std::string buffer_;
@@ -109,11 +122,11 @@ bool BatchTerminal::fill(std::size_t bytes) {
   return buffer_.size() - at_ >= bytes;
 }
 
-Key BatchTerminal::character(char32_t c, std::size_t length, std::string name) {
-  at_ += length;
+Key BatchTerminal::character(TextCharacter c) {
+  at_ += c.length;
   line_open_ = true;
-  last_key_name_ = name.empty() ? code_point_name(c) : std::move(name);
-  return Key::character(c);
+  last_key_name_ = std::move(c.name);
+  return Key::character(c.ch);
 }
 
 // Enter, with the notes of what the line input refused on this line first, so that they
@@ -153,17 +166,8 @@ Key BatchTerminal::next_key() {
     at_ += 2;
     return end_line();
   }
-  if (b < 0x80) return character(b, 1);
-
-  // A character of up to four bytes; what is not well-formed UTF-8 reaches the line input
-  // as one character it refuses, named by its bytes.
-  fill(4);
-  const std::string_view rest = std::string_view(buffer_).substr(at_, 4);
-  const Utf8Char c = decode_utf8(rest);
-  if (c.status == Utf8Status::good) return character(c.value, c.length);
-  std::string name = c.length == 1 ? "byte" : "bytes";
-  for (std::size_t i = 0; i < c.length; ++i) name += byte_name(byte(i));
-  return character(replacement, c.length, std::move(name));
+  if (b >= 0x80) fill(4);  // a character of up to four bytes
+  return character(text_character(std::string_view(buffer_).substr(at_, 4)));
 }
 
 class Reporter final : public CommandReadObserver {
@@ -207,6 +211,15 @@ BatchResult run_batch(ByteSource& input, const CommandReadReport& report,
     return {BatchResult::End::input_ended_at_prompt, state.keyboard_selection,
             terminal.take_messages()};
   }
+}
+
+std::optional<std::string> first_refused_character(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    TextCharacter c = text_character(text.substr(at));
+    if (!line_takes(c.ch)) return std::move(c.name);
+    at += c.length;
+  }
+  return std::nullopt;
 }
 
 }  // namespace durvo

@@ -66,4 +66,9 @@ BatchResult run_batch(ByteSource& input, const CommandReadReport& report,
                       const std::vector<CoaxEntry>& user_rows = {},
                       std::optional<double> radio_hz = std::nullopt);
 
+// The first character of `text`, its bytes read as batch reads them, that the line input
+// refuses, named as batch's messages name it ("U+200B", "byte 0xFF"); none when it takes
+// them all.
+std::optional<std::string> first_refused_character(std::string_view text);
+
 }  // namespace durvo

@@ -98,6 +98,12 @@ int answer_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
     if (why == "Redo from start") why = "not a number";
     throw UsageError{"durvo: " + std::string(option) + " " + quoted_text(argument) + ": " + why};
   }
+  // The screen shows what a number at or below 0 gives; an answer has none to give.
+  if (quantity && !((frequency ? last.frequency_hz : last.wavelength_m) > 0)) {
+    throw UsageError{
+        "durvo: " + std::string(option) + " " + quoted_text(argument) + ": " +
+        (frequency ? "a frequency must be above 0 Hz" : "a wavelength must be above 0 m")};
+  }
   if (options.json) {
     out.write(state_object(last, catalogue, last_messages) + "\n");
   } else {

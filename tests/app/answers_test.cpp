@@ -62,8 +62,38 @@ TEST(Answers, TheUnitIsTheLongestUnitNameAtTheEndInAnyCase) {
             "durvo: --frequency '14.2': no unit at the end (Hz, kHz, MHz or GHz)");
   EXPECT_EQ(error_of([] { parse_quantity(QuantityKind::wavelength, "--wavelength", "2ft"); }),
             "durvo: --wavelength '2ft': no unit at the end (m or mm)");
-  EXPECT_EQ(error_of([] { parse_quantity(QuantityKind::wavelength, "--wavelength", "2\nQuitm"); }),
-            "durvo: --wavelength '2U+000AQuitm': not a number");
+}
+
+// The prompt would leave such a character out and answer for another number; the message
+// names the first one, never showing it.
+TEST(Answers, AValueWithACharacterThePromptRefusesIsABadArgument) {
+  struct Case {
+    const char* argument;
+    const char* message;
+  } cases[] = {
+      // zero width space; right-to-left override
+      {"14\u200bMHz", "'14U+200BMHz': the number prompt refuses U+200B"},
+      {"1\u202e4MHz", "'1U+202E4MHz': the number prompt refuses U+202E"},
+      {"14\xffMHz", "'14\\xFFMHz': the number prompt refuses byte 0xFF"},
+      {"14\xe2\x80MHz", "'14\\xE2\\x80MHz': the number prompt refuses bytes 0xE2 0x80"},
+      {"\x1b"
+       "14MHz",
+       "'U+001B14MHz': the number prompt refuses U+001B"},
+      {"14\x7fMHz", "'14U+007FMHz': the number prompt refuses U+007F"},
+      {"14\u00b5MHz", "'14\u00b5MHz': the number prompt refuses U+00B5"},
+      // a line end would give a line of its own
+      {"2\nQuitMHz", "'2U+000AQuitMHz': the number prompt refuses U+000A"},
+      {"14\r\nMHz", "'14U+000DU+000AMHz': the number prompt refuses U+000D"},
+      {"14MHz\x1b", "'14MHzU+001B': the number prompt refuses U+001B"},  // after the unit too
+      {"\x01\x1b", "'U+0001U+001B': the number prompt refuses U+0001"},  // the first of two
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(error_of([&] { parse_quantity(QuantityKind::frequency, "--frequency", c.argument); }),
+              std::string("durvo: --frequency ") + c.message);
+  }
+  EXPECT_EQ(error_of([] { parse_quantity(QuantityKind::wavelength, "--wavelength", "2\tm"); }),
+            "(no error)");  // the prompt takes a Tab, and reads it as a blank
 }
 
 TEST(Answers, ALineIsARowNumberADesignationOrAPartOfOneName) {

@@ -170,7 +170,14 @@ TEST(ScriptModes, WorkedExamplesThroughFrequencyAndWavelength) {
       {{"--wavelength", "5e-07m"}, 5.995849e+14f, 1e12f, 599.5849f, 5e-07f, 1e-9f, 500.0f},
       {{"--wavelength", "1500mm"}, 1.9986162e+08f, 1e6f, 199.86162f, 1.5000001f, 0.001f, 1500.0f},
       {{"--wavelength", "0.5MM"}, 5.9958487e+11f, 1e9f, 599.58484f, 0.0005f, 1e-6f, 500.0f},
-      {{"--wavelength", "-2m"}, -1.4989622e+08f, 1.0f, -1.4989622e+08f, -2.0f, 1e-9f, -2e+09f},
+  };
+  const auto expect_figures = [](const Json& o, const Example& e) {
+    EXPECT_EQ(o["frequency_hz"].single(), e.frequency_hz);
+    EXPECT_EQ(o["freq_multiplier_1"].single(), e.freq_multiplier_1);
+    EXPECT_EQ(o["freq_multiplier_2"].single(), e.freq_multiplier_2);
+    EXPECT_EQ(o["wavelength_m"].single(), e.wavelength_m);
+    EXPECT_EQ(o["wave_multiplier_1"].single(), e.wave_multiplier_1);
+    EXPECT_EQ(o["wave_multiplier_2"].single(), e.wave_multiplier_2);
   };
   for (const Example& e : examples) {
     std::vector<std::string> args = e.args;
@@ -180,14 +187,13 @@ TEST(ScriptModes, WorkedExamplesThroughFrequencyAndWavelength) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     ASSERT_EQ(lines_of(r.out).size(), 1u);
-    const Json o = parse_json(r.out);
-    EXPECT_EQ(o["frequency_hz"].single(), e.frequency_hz);
-    EXPECT_EQ(o["freq_multiplier_1"].single(), e.freq_multiplier_1);
-    EXPECT_EQ(o["freq_multiplier_2"].single(), e.freq_multiplier_2);
-    EXPECT_EQ(o["wavelength_m"].single(), e.wavelength_m);
-    EXPECT_EQ(o["wave_multiplier_1"].single(), e.wave_multiplier_1);
-    EXPECT_EQ(o["wave_multiplier_2"].single(), e.wave_multiplier_2);
+    expect_figures(parse_json(r.out), e);
   }
+  // A negative wavelength has no answer, but the calculator takes it, and batch with it.
+  const Outcome negative = run({"--batch"}, "Metres\nW/Lngth\n-2\n");
+  ASSERT_EQ(negative.status, 0) << negative.err;
+  expect_figures(parse_json(lines_of(negative.out).back()),
+                 {{}, -1.4989622e+08f, 1.0f, -1.4989622e+08f, -2.0f, 1e-9f, -2e+09f});
 }
 
 // The line figures' worked examples: a row with velocity factor 0.75, 16.5 pF per foot and
@@ -256,6 +262,51 @@ TEST(ScriptModes, ArgumentErrorsAreOneLineOnStandardErrorWithStatus2) {
     EXPECT_EQ(r.err, std::string(c.message) + "\n");
     EXPECT_EQ(r.out, "");
   }
+}
+
+// Values that would give an answer to another question, or none that means anything: the
+// same error in every form of the answer.
+TEST(ScriptModes, AnAnswerForAnotherValueOrForNoneAboveZeroIsABadArgument) {
+  struct Case {
+    const char* option;
+    std::string value;
+    const char* message;
+  } cases[] = {
+      {"--frequency", "14\u200bMHz",
+       "durvo: --frequency '14U+200BMHz': the number prompt refuses U+200B"},
+      {"--frequency", "1\u202e4MHz",
+       "durvo: --frequency '1U+202E4MHz': the number prompt refuses U+202E"},
+      {"--frequency", "14\xffMHz",
+       "durvo: --frequency '14\\xFFMHz': the number prompt refuses byte 0xFF"},
+      {"--frequency",
+       "\x1b"
+       "14MHz",
+       "durvo: --frequency 'U+001B14MHz': the number prompt refuses U+001B"},
+      {"--wavelength", "2\u200bm",
+       "durvo: --wavelength '2U+200Bm': the number prompt refuses U+200B"},
+      {"--frequency", "0Hz", "durvo: --frequency '0Hz': a frequency must be above 0 Hz"},
+      {"--frequency", "-5MHz", "durvo: --frequency '-5MHz': a frequency must be above 0 Hz"},
+      {"--frequency", "1e-50GHz", "durvo: --frequency '1e-50GHz': a frequency must be above 0 Hz"},
+      {"--wavelength", "0m", "durvo: --wavelength '0m': a wavelength must be above 0 m"},
+      {"--wavelength", "-5m", "durvo: --wavelength '-5m': a wavelength must be above 0 m"},
+      {"--wavelength", "-0mm", "durvo: --wavelength '-0mm': a wavelength must be above 0 m"},
+  };
+  const std::vector<std::vector<std::string>> forms = {
+      {}, {"--json"}, {"--line", "RG-213", "--eighths", "2"}};
+  for (const Case& c : cases) {
+    for (const std::vector<std::string>& form : forms) {
+      std::vector<std::string> args{c.option, c.value};
+      args.insert(args.end(), form.begin(), form.end());
+      SCOPED_TRACE(std::string(c.message) + (form.empty() ? "" : " with " + form.front()));
+      const Outcome r = run(args);
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.err, std::string(c.message) + "\n");
+      EXPECT_EQ(r.out, "");
+    }
+  }
+  // Just above 0 is an answer.
+  const Outcome small = run({"--frequency", "1Hz"});
+  EXPECT_EQ(small.status, 0) << small.err;
 }
 
 TEST(ScriptModes, BatchWritesAnObjectPerCommandReadAndEndsByTheInput) {

@@ -1,6 +1,6 @@
 // Batch mode's terminal and run: bytes of the input become keys, one key each time the
-// console waits for one; pauses pass on a virtual clock; messages and refused keys are kept
-// for the next report, which the command loop's observer makes at each command read.
+// console waits for one; pauses pass on a virtual clock; messages, refused keys and lines
+// that name no command are kept for the next report, or end a strict run.
 #include "app/batch.h"
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "app/command_loop.h"
 #include "app/rig_follow.h"
 #include "console/console.h"
+#include "console/console_numbers.h"
 #include "console/quote.h"
 #include "console/terminal.h"
 #include "console/utf8.h"
@@ -27,6 +28,12 @@ namespace {
 
 // Thrown by the terminal when the console waits for a key and the input has ended.
 struct InputEnded {};
+
+// Thrown in a strict run at the first line refused or naming no command.
+struct LineRefused {
+  std::size_t line = 0;
+  std::string why;
+};
 
 // Invalid UTF-8 bytes reach the line input as this character, which it refuses.
 constexpr char32_t replacement = U'\uFFFD';
@@ -61,7 +68,7 @@ TextCharacter text_character(std::string_view rest) {
 
 class BatchTerminal final : public Terminal {
  public:
-  explicit BatchTerminal(ByteSource& input) : input_(input) {}
+  BatchTerminal(ByteSource& input, bool strict) : input_(input), strict_(strict) {}
 
   Clock::time_point now() override { return now_; }
   void present(const ScreenModel&, bool) override {}
@@ -76,8 +83,15 @@ class BatchTerminal final : public Terminal {
   }
   void bell() override {}
   void play(const Tune&) override {}
-  void message(std::string_view text) override { messages_.emplace_back(text); }
+  void message(std::string_view text) override;
   void refused(const Key&, Refusal why) override {
+    if (strict_) {
+      throw LineRefused{lines_ended_ + 1, why == Refusal::line_full
+                                              ? "the line input refuses characters past the " +
+                                                    std::to_string(Console::max_line) +
+                                                    " a line holds"
+                                              : "the line input refuses " + last_key_name_};
+    }
     if (why == Refusal::line_full) {
       ++refused_past_full_;
     } else {
@@ -89,6 +103,9 @@ class BatchTerminal final : public Terminal {
   // The messages since the last call.
   std::vector<std::string> take_messages() { return std::exchange(messages_, {}); }
 
+  // The command read has taken `line`.
+  void command_line_read(std::string_view line);
+
   bool at_command_read = false;
 
  private:
@@ -98,12 +115,16 @@ class BatchTerminal final : public Terminal {
   Key character(TextCharacter c);
 
   ByteSource& input_;
+  const bool strict_;
   std::string buffer_;
   std::size_t at_ = 0;
   bool ended_ = false;
   bool line_open_ = false;  // a key of the current line has been handed over
   Clock::time_point now_{};
   std::vector<std::string> messages_;
+  std::size_t lines_ended_ = 0;
+  std::string line_text_;  // the characters of the current line that the line input takes
+  std::string last_line_;  // those of the line ended last
   std::string last_key_name_;
   std::vector<std::string> refused_names_;
   std::size_t refused_characters_ = 0;
@@ -125,8 +146,32 @@ bool BatchTerminal::fill(std::size_t bytes) {
 Key BatchTerminal::character(TextCharacter c) {
   at_ += c.length;
   line_open_ = true;
+  if (line_takes(c.ch)) line_text_ += static_cast<char>(c.ch);
   last_key_name_ = std::move(c.name);
   return Key::character(c.ch);
+}
+
+void BatchTerminal::message(std::string_view text) {
+  if (strict_ && text == redo_message) {
+    // "Overflow" and "Type mismatch" come right before it, and say more.
+    const std::string_view detail =
+        !messages_.empty() && (messages_.back() == message_of(ScanStatus::overflow) ||
+                               messages_.back() == message_of(ScanStatus::type_mismatch))
+            ? std::string_view(messages_.back())
+            : text;
+    throw LineRefused{lines_ended_,
+                      std::string(at_command_read ? "the command line" : "the number prompt") +
+                          " refused " + quoted_text(last_line_, '"') + " (" + std::string(detail) +
+                          ")"};
+  }
+  messages_.emplace_back(text);
+}
+
+void BatchTerminal::command_line_read(std::string_view line) {
+  if (line.empty() || names_command(line)) return;
+  std::string why = quoted_text(line, '"') + " names no command";
+  if (strict_) throw LineRefused{lines_ended_, std::move(why)};
+  messages_.push_back(std::move(why));
 }
 
 // Enter, with the notes of what the line input refused on this line first, so that they
@@ -148,6 +193,8 @@ Key BatchTerminal::end_line() {
   refused_characters_ = 0;
   refused_past_full_ = 0;
   line_open_ = false;
+  ++lines_ended_;
+  last_line_ = std::exchange(line_text_, {});
   return Key::of(KeyKind::enter);
 }
 
@@ -179,7 +226,10 @@ class Reporter final : public CommandReadObserver {
     terminal_.at_command_read = true;
     report_(state, catalogue_, terminal_.take_messages());
   }
-  void command_read_ends(const CalcState&) override { terminal_.at_command_read = false; }
+  void command_read_ends(const CalcState& state) override {
+    terminal_.at_command_read = false;
+    terminal_.command_line_read(state.selection);
+  }
 
  private:
   BatchTerminal& terminal_;
@@ -190,26 +240,37 @@ class Reporter final : public CommandReadObserver {
 }  // namespace
 
 BatchResult run_batch(ByteSource& input, const CommandReadReport& report,
-                      const std::vector<CoaxEntry>& user_rows, std::optional<double> radio_hz) {
-  BatchTerminal terminal(input);
+                      const std::vector<CoaxEntry>& user_rows, std::optional<double> radio_hz,
+                      bool strict) {
+  BatchTerminal terminal(input, strict);
   Console console(terminal);
   CalcState state;
   CoaxCatalogue catalogue;
   catalogue.user_rows = user_rows;
+  auto ended = [&terminal](BatchResult::End end) {
+    BatchResult result;
+    result.end = end;
+    result.messages = terminal.take_messages();
+    return result;
+  };
   start_up(state, catalogue, console);
   if (radio_hz && !enter_radio_frequency(state, console, *radio_hz)) {
-    return {BatchResult::End::radio_refused, {}, terminal.take_messages()};
+    return ended(BatchResult::End::radio_refused);
   }
   Reporter reporter(terminal, catalogue, report);
   try {
     run_command_loop(state, catalogue, console, &reporter);
-    return {BatchResult::End::quit, {}, terminal.take_messages()};
+    return ended(BatchResult::End::quit);
   } catch (const InputEnded&) {
-    if (terminal.at_command_read) {
-      return {BatchResult::End::input_ended, {}, terminal.take_messages()};
-    }
-    return {BatchResult::End::input_ended_at_prompt, state.keyboard_selection,
-            terminal.take_messages()};
+    if (terminal.at_command_read) return ended(BatchResult::End::input_ended);
+    BatchResult result = ended(BatchResult::End::input_ended_at_prompt);
+    result.command = state.keyboard_selection;
+    return result;
+  } catch (LineRefused& refused) {
+    BatchResult result = ended(BatchResult::End::refused_line);
+    result.line = refused.line;
+    result.why = std::move(refused.why);
+    return result;
   }
 }
 

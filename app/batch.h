@@ -48,10 +48,13 @@ struct BatchResult {
     quit,                   // "Quit" ran the exit sequence
     input_ended_at_prompt,  // a number prompt still waited for its line
     radio_refused,          // the radio's frequency could not be entered; nothing was read
+    refused_line,           // strict: a line was refused or named no command; no report after it
   };
   End end = End::input_ended;
   std::string command;                // for input_ended_at_prompt: the command whose prompt waited
   std::vector<std::string> messages;  // shown after the last report
+  std::size_t line = 0;               // for refused_line: the line, counted from 1
+  std::string why;                    // for refused_line: what was wrong with it, one line
 };
 
 // Runs the calculator on `input` until it ends or "Quit". A line ends at LF, and one CR
@@ -61,10 +64,13 @@ struct BatchResult {
 // key; refusals are reported among the messages, one message per reason and line.
 // `user_rows` are the user's own lines, after the built-in ones. `radio_hz`, when given, is
 // entered before the first command read as the screen enters the radio's frequency
-// (enter_radio_frequency); one it refuses ends the run at once.
+// (enter_radio_frequency); one it refuses ends the run at once. A command line that names
+// no command, but for an empty one, adds the message "\"mhz\" names no command". With
+// `strict` the first character the line input refuses, line it refuses ("Redo from start")
+// or line that names no command ends the run there instead (End::refused_line).
 BatchResult run_batch(ByteSource& input, const CommandReadReport& report,
                       const std::vector<CoaxEntry>& user_rows = {},
-                      std::optional<double> radio_hz = std::nullopt);
+                      std::optional<double> radio_hz = std::nullopt, bool strict = false);
 
 // The first character of `text`, its bytes read as batch reads them, that the line input
 // refuses, named as batch's messages name it ("U+200B", "byte 0xFF"); none when it takes

@@ -91,6 +91,14 @@ void apply_trap_phrase(CalcState& state) {
 
 }  // namespace
 
+bool names_command(std::string_view line) {
+  if (in_word_list(line) || line == quit_word) return true;
+  for (const TrapPhrase& t : trap_phrases) {
+    if (line == t.phrase) return true;
+  }
+  return false;
+}
+
 void start_up(CalcState& state, CoaxCatalogue& catalogue, Console& console, std::string_view text) {
   console.clear_screen();
   state = CalcState{};

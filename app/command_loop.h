@@ -26,6 +26,10 @@ void start_up(CalcState& state, CoaxCatalogue& catalogue, Console& console,
 inline constexpr std::string_view increase_phrase = "Increase Coax Length";
 inline constexpr std::string_view decrease_phrase = "Decrease Coax Length";
 
+// Whether a command line names a command: a command word, "Quit" or a trap phrase, as the
+// dispatch and the trap-word test compare them. Any other line changes nothing.
+bool names_command(std::string_view line);
+
 // Watches the command reads from outside the loop (batch mode reports the state there);
 // the screen needs none. Told when a pass's command read begins, after the frame and the
 // panels, and when it has taken its line, before the dispatch.

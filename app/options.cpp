@@ -85,6 +85,10 @@ void take_json(Options& o, std::string_view, std::string_view) {
   o.json = true;
 }
 
+void take_strict(Options& o, std::string_view, std::string_view) {
+  o.strict = true;
+}
+
 void take_lines_file(Options& o, std::string_view option, std::string_view value) {
   if (value.empty())
     throw UsageError{"durvo: option " + quoted_text(option) + " needs a file name"};
@@ -116,6 +120,10 @@ constexpr OptionSpec option_table[] = {
     {"--batch", "", Mode::batch, 0,
      "read command lines on standard input; write a JSON object per command read", take_nothing, "",
      Mode::calculator},
+    {"--strict", "", Mode::batch, bit(Mode::batch),
+     "with --batch: the first line that names no command, or that the line input or the "
+     "number prompt refuses, ends the run with status 1 and one line on stderr",
+     take_strict, "", Mode::calculator},
     {"--frequency", "VALUE+UNIT", Mode::answer, 0,
      "answer for a frequency, its unit at the end: Hz, kHz, MHz, GHz", take_frequency, "",
      Mode::calculator},

@@ -26,7 +26,8 @@ enum class Mode {
 struct Options {
   Mode mode = Mode::calculator;
   bool json = false;
-  bool mouse = false;                    // the terminal reports clicks (calculator and key test)
+  bool strict = false;  // batch: the first line refused or naming no command ends the run
+  bool mouse = false;   // the terminal reports clicks (calculator and key test)
   std::optional<std::string> frequency;  // as given, such as "14.2MHz"
   std::optional<std::string> wavelength;
   std::optional<std::string> line;  // a row number or a name; not given: row 0

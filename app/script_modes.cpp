@@ -14,6 +14,7 @@
 #include "app/batch.h"
 #include "app/json_report.h"
 #include "coax/catalogue.h"
+#include "console/console.h"
 #include "console/quote.h"
 #include "console/terminal.h"
 
@@ -49,16 +50,20 @@ UsageError radio_refused(const RadioFrequency& radio) {
                     std::string(number, end) + " Hz, is not one the calculator takes"};
 }
 
-int batch_mode(const std::vector<CoaxEntry>& user_rows, ByteSource& input, TextOutput& out,
-               TextOutput& err, const RadioFrequency* radio) {
+int batch_mode(const std::vector<CoaxEntry>& user_rows, bool strict, ByteSource& input,
+               TextOutput& out, TextOutput& err, const RadioFrequency* radio) {
   const BatchResult result = run_batch(
       input,
       [&out](const CalcState& state, const CoaxCatalogue& catalogue,
              const std::vector<std::string>& messages) {
         out.write(state_object(state, catalogue, messages) + "\n");
       },
-      user_rows, radio_hz(radio));
+      user_rows, radio_hz(radio), strict);
   if (result.end == BatchResult::End::radio_refused) throw radio_refused(*radio);
+  if (result.end == BatchResult::End::refused_line) {
+    write_error(err, "durvo: line " + std::to_string(result.line) + ": " + result.why);
+    return failure_status;
+  }
   if (result.end != BatchResult::End::input_ended_at_prompt) return 0;
   write_error(err, "durvo: input ended at the prompt of " + quoted_text(result.command, '"') +
                        ", which waits for a number");
@@ -94,8 +99,8 @@ int answer_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
   if (result.end == BatchResult::End::radio_refused) throw radio_refused(*radio);
   if (result.end != BatchResult::End::input_ended) {
     // The prompt refused the number and read the later lines as numbers too.
-    std::string why = result.messages.empty() ? "Redo from start" : result.messages.front();
-    if (why == "Redo from start") why = "not a number";
+    std::string why = result.messages.empty() ? std::string(redo_message) : result.messages.front();
+    if (why == redo_message) why = "not a number";
     throw UsageError{"durvo: " + std::string(option) + " " + quoted_text(argument) + ": " + why};
   }
   // The screen shows what a number at or below 0 gives; an answer has none to give.
@@ -148,7 +153,7 @@ int run_script_mode(const Options& options, const std::vector<CoaxEntry>& user_r
   return guarded(err, [&] {
     switch (options.mode) {
       case Mode::batch:
-        return batch_mode(user_rows, input, out, err, radio);
+        return batch_mode(user_rows, options.strict, input, out, err, radio);
       case Mode::answer:
         return answer_mode(options, user_rows, radio, out);
       case Mode::lines:

@@ -92,13 +92,16 @@ struct BatchRun {
   BatchResult result;
 };
 
-BatchRun batch(std::string input) {
+BatchRun batch(std::string input, bool strict = false) {
   BatchRun run;
   TextSource source(std::move(input));
-  run.result = run_batch(source, [&](const CalcState& state, const CoaxCatalogue& catalogue,
-                                     const std::vector<std::string>& messages) {
-    run.objects.push_back(state_object(state, catalogue, messages));
-  });
+  run.result = run_batch(
+      source,
+      [&](const CalcState& state, const CoaxCatalogue& catalogue,
+          const std::vector<std::string>& messages) {
+        run.objects.push_back(state_object(state, catalogue, messages));
+      },
+      {}, std::nullopt, strict);
   return run;
 }
 
@@ -321,7 +324,16 @@ TEST(Batch, MessagesAreWhatTheScreenShowsBesideTheFrameAndPanels) {
         "..."}},
       {"a line past the longest",
        full_line + "\n",
-       {"Refused 7 characters past the 255 a line holds"}},
+       {"Refused 7 characters past the 255 a line holds",
+        "\"UP" + std::string(38, 'x') + "...\" names no command"}},  // cut, as quotes are
+      {"a line that names no command", "Mhz\nmhz\n", {"\"mhz\" names no command"}},
+      {"a function key's name is no command", "F12\n", {"\"F12\" names no command"}},
+      {"a number where a command is read", "Freq\n14.2\n", {"\"14.2\" names no command"}},
+      {"after the characters refused on its line",
+       "m\x1bhz\n",
+       {"Refused 1 character the line does not take: U+001B", "\"mhz\" names no command"}},
+      {"an empty line is no mistake", "mhz\n\n", {}},
+      {"nor blanks around a command", "  UP  \n", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -336,6 +348,55 @@ TEST(Batch, MessagesAreWhatTheScreenShowsBesideTheFrameAndPanels) {
   const Json cut = parse_json(batch(full_line + "\n").objects.back());
   EXPECT_EQ(cut["keyboard_selection"].text.size(), Console::max_line);
   EXPECT_EQ(cut["coax_index"].text, "0");
+}
+
+// Strict: the run ends at the first line that is not taken as written, counted from 1,
+// with no object after it; until then the objects are those of a run without it.
+TEST(Batch, StrictEndsAtTheFirstLineRefusedOrNamingNoCommand) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::size_t line;
+    std::string why;
+  } cases[] = {
+      {"a refused number", "Mhz\nFreq\n14.2 MHz\nUP\n14.2\n", 3,
+       "the number prompt refused \"14.2 MHz\" (Redo from start)"},
+      {"a number too large", "Mhz\nFreq\n1E39\n", 3,
+       "the number prompt refused \"1E39\" (Overflow)"},
+      {"a bad type mark", "Mhz\nFreq\n12.5%\n", 3,
+       "the number prompt refused \"12.5%\" (Type mismatch)"},
+      {"a refused command line", "UP\na,b\n", 2,
+       "the command line refused \"a,b\" (Redo from start)"},
+      {"a refused character", "UP\n\nU\xe2\x80\x8bP\n", 3, "the line input refuses U+200B"},
+      {"a refused byte", "Mhz\nFreq\n14\xff\n", 3, "the line input refuses byte 0xFF"},
+      {"a lone CR", "M\rhz\n", 1, "the line input refuses U+000D"},
+      {"a line past the longest", "UP" + std::string(260, 'x') + "\n", 1,
+       "the line input refuses characters past the 255 a line holds"},
+      {"a word in the wrong case", "Mhz\nmhz\n", 2, "\"mhz\" names no command"},
+      {"a function key's name", "F12\nUP\n", 1, "\"F12\" names no command"},
+      {"a last line without its LF", "UP\n\nup", 3, "\"up\" names no command"},
+      {"a number read as a command", "Freq\n14.2\n", 2, "\"14.2\" names no command"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BatchRun strict = batch(c.input, true);
+    EXPECT_EQ(strict.result.end, BatchResult::End::refused_line);
+    EXPECT_EQ(strict.result.line, c.line);
+    EXPECT_EQ(strict.result.why, c.why);
+    // The objects so far, and only those, are a plain run's.
+    const BatchRun plain = batch(c.input);
+    ASSERT_LE(strict.objects.size(), plain.objects.size());
+    EXPECT_TRUE(std::equal(strict.objects.begin(), strict.objects.end(), plain.objects.begin()));
+  }
+  // Every command, an accepted number, empty lines and blanks around a word run to the end.
+  const BatchRun clean = batch(
+      "\nMhz\nFreq\n14.2\n  UP  \nDOWN\nKhz\nGhz\nHz\nMetres\nMilliM\nW/Lngth\n2\nReset\n"
+      "Increase Coax Length\nDecrease Coax Length\n\n",
+      true);
+  EXPECT_EQ(clean.result.end, BatchResult::End::input_ended);
+  EXPECT_EQ(clean.objects.size(), 16u);
+  EXPECT_EQ(batch("UP\nQuit\nmhz\n", true).result.end, BatchResult::End::quit);
+  EXPECT_EQ(batch("Mhz\nFreq\n", true).result.end, BatchResult::End::input_ended_at_prompt);
 }
 
 TEST(Batch, LinesEndAtLineFeedsAndTheRunAtTheEndOfInputOrQuit) {

@@ -167,6 +167,36 @@ TEST(CommandLoop, LinesThatNameNoCommandAreShownBack) {
   }
 }
 
+// What batch reports as naming no command: only the whole words and phrases, in their case.
+TEST(CommandLoop, OnlyCommandWordsQuitAndTrapPhrasesNameACommand) {
+  struct Case {
+    const char* line;
+    bool command;
+  } cases[] = {
+      {"Freq", true},
+      {"W/Lngth", true},
+      {"Reset", true},
+      {"Mhz", true},
+      {"MilliM", true},
+      {"DOWN", true},
+      {"UP", true},
+      {"Quit", true},
+      {"Increase Coax Length", true},
+      {"Decrease Coax Length", true},
+      {"mhz", false},
+      {"QUIT", false},
+      {"F12", false},
+      {"Freq 14", false},
+      {"14.2", false},
+      {"", false},
+      {"increase coax length", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(names_command(c.line), c.command);
+  }
+}
+
 TEST_F(CommandLoopTest, FreqWithoutAUnitIsRefusedAndReadsNoNumber) {
   terminal.fn(1).type("14.2\r");
   run_until_script_ends();

@@ -50,6 +50,11 @@ TEST(Options, ModesAndValues) {
   EXPECT_EQ(keys_with_mouse.mode, Mode::keys);
   EXPECT_TRUE(keys_with_mouse.mouse);
 
+  EXPECT_FALSE(parse({"--batch"}).strict);
+  const Options strict = parse({"--strict", "--batch"});
+  EXPECT_EQ(strict.mode, Mode::batch);
+  EXPECT_TRUE(strict.strict);
+
   const Options lines = parse({"--lines", "--json"});
   EXPECT_EQ(lines.mode, Mode::lines);
   EXPECT_TRUE(lines.json);
@@ -147,6 +152,9 @@ TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
        "durvo: '--lines-file' goes with the calculator (no option), --batch, --frequency, "
        "--wavelength, --lines or --rig"},
       {{"--rig-interval", "500"}, "durvo: '--rig-interval' goes with --rig"},
+      {{"--strict"}, "durvo: '--strict' goes with --batch"},
+      {{"--strict", "--frequency", "14MHz"}, "durvo: '--strict' goes with --batch"},
+      {{"--strict=yes", "--batch"}, "durvo: option '--strict' takes no value"},
       {{"--rig", "--rig-interval", "99"},
        "durvo: --rig-interval '99': not a whole number of milliseconds from 100 to 60000"},
       {{"--rig", "--rig-interval=60001"},
@@ -186,7 +194,7 @@ TEST(Options, UsageAndHelpComeFromTheTable) {
                         0),
             0u);
   for (const char* name :
-       {"--keys [--mouse]", "--batch", "--frequency VALUE+UNIT", "--wavelength",
+       {"--keys [--mouse]", "--batch [--strict]", "--frequency VALUE+UNIT", "--wavelength",
         "[--line ROW|NAME]", "[--eighths N]", "--lines [--json]", "--help", "--version"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }

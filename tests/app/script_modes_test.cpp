@@ -337,6 +337,36 @@ TEST(ScriptModes, BatchWritesAnObjectPerCommandReadAndEndsByTheInput) {
   EXPECT_EQ(lines_of(long_run.out).size(), 2001u);
 }
 
+// --strict: the objects before the line, then one line on stderr and status 1; without it
+// the same input runs to its end.
+TEST(ScriptModes, StrictBatchEndsAtTheFirstLineItCannotTakeAsWritten) {
+  struct Case {
+    std::string input;
+    std::size_t objects;  // written before the line
+    const char* message;
+  } cases[] = {
+      {"Mhz\nFreq\n14.2 MHz\nUP\n14.2\n", 2,
+       "durvo: line 3: the number prompt refused \"14.2 MHz\" (Redo from start)"},
+      {"Mhz\n\nmhz\nUP\n", 3, "durvo: line 3: \"mhz\" names no command"},
+      {"F12\n", 1, "durvo: line 1: \"F12\" names no command"},
+      {"UP\nU\u200bP\n", 2, "durvo: line 2: the line input refuses U+200B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const Outcome strict = run({"--batch", "--strict"}, c.input);
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(strict.err, std::string(c.message) + "\n");
+    EXPECT_EQ(lines_of(strict.out).size(), c.objects);
+    const Outcome plain = run({"--batch"}, c.input);
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.err, "");
+  }
+  const Outcome clean = run({"--strict", "--batch"}, "Mhz\nFreq\n14.2\n\nUP\nQuit\n");
+  EXPECT_EQ(clean.status, 0) << clean.err;
+  EXPECT_EQ(clean.err, "");
+  EXPECT_EQ(lines_of(clean.out).size(), 5u);
+}
+
 TEST(ScriptModes, TheCatalogueAsATableAndAsJson) {
   const Outcome table = run({"--lines"});
   ASSERT_EQ(table.status, 0);

@@ -30,7 +30,7 @@ constexpr std::string_view codan_appendix_h =
     "codan-radio-radio-repeater-systems-training-guide.html?page=73)";
 
 constexpr LossPoint belden_9258[] = {
-    {1, 0.3f},   {10, 0.9f},  {50, 2.1f},  {100, 3.1f},  {200, 4.5f},
+    {1, 0.3f},   {10, 0.9f},  {50, 2.1f},   {100, 3.1f},   {200, 4.5f},
     {400, 6.6f}, {700, 9.1f}, {900, 10.7f}, {1000, 11.2f},
 };
 constexpr LossPoint arrl_rg8[] = {{30, 1.08f}, {150, 2.53f}};
@@ -80,8 +80,8 @@ static_assert(well_formed(loss_rows));
 // same single.
 std::string plain_number(float value) {
   std::array<char, 64> buf{};
-  const auto result = std::to_chars(buf.data(), buf.data() + buf.size(), value,
-                                    std::chars_format::fixed);
+  const auto result =
+      std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed);
   return std::string(buf.data(), result.ptr);
 }
 
@@ -173,8 +173,7 @@ bool within_published_range(const LossFit& fit, float f_mhz) {
 
 std::string beyond_the_data(const LossFit& fit, float f_mhz) {
   if (within_published_range(fit, f_mhz)) return {};
-  return "beyond the data: " + plain_number(fit.min_mhz) + "-" + plain_number(fit.max_mhz) +
-         " MHz";
+  return "beyond the data: " + plain_number(fit.min_mhz) + "-" + plain_number(fit.max_mhz) + " MHz";
 }
 
 }  // namespace durvo

@@ -173,25 +173,27 @@ void Console::set_colour(int fg, int bg, int /*border*/) {
   screen_.set_colour(fg, bg);
 }
 
-void Console::print_text(std::string_view text, LineEnd end) {
+// Each text is read after the step has begun: the handlers its boundary ran may have
+// changed it.
+void Console::print_text(ConsoleText text, LineEnd end) {
   Step step(*this);
-  screen_.print_text(text, end);
+  screen_.print_text(text.get(), end);
 }
 
-void Console::write_text(std::string_view text, LineEnd end) {
+void Console::write_text(ConsoleText text, LineEnd end) {
   Step step(*this);
-  screen_.write_text(text, end);
+  screen_.write_text(text.get(), end);
 }
 
-void Console::show_message(std::string_view text, LineEnd end) {
+void Console::show_message(ConsoleText text, LineEnd end) {
   Step step(*this);
-  screen_.print_text(text, end);
-  terminal_.message(text);
+  screen_.print_text(text.get(), end);
+  terminal_.message(text.get());
 }
 
-void Console::set_soft_key(int key, std::string_view text) {
+void Console::set_soft_key(int key, ConsoleText text) {
   Step step(*this);
-  screen_.set_soft_key(key, text);
+  screen_.set_soft_key(key, text.get());
 }
 
 void Console::show_soft_key_line(bool on) {
@@ -230,18 +232,18 @@ void Console::pause(long long counts) {
 // ---------------------------------------------------------------------------------------
 // Line input
 
-std::string Console::read_line(std::string_view prompt, bool question_mark,
+std::string Console::read_line(ConsoleText prompt, bool question_mark,
                                std::span<const ClickTarget> clicks) {
   return std::move(*read_accepted_line(prompt, question_mark, clicks, nullptr));
 }
 
-std::optional<std::string> Console::read_line_unless(std::string_view prompt, bool question_mark,
+std::optional<std::string> Console::read_line_unless(ConsoleText prompt, bool question_mark,
                                                      const std::function<bool()>& give_up,
                                                      std::span<const ClickTarget> clicks) {
   return read_accepted_line(prompt, question_mark, clicks, &give_up);
 }
 
-std::optional<std::string> Console::read_accepted_line(std::string_view prompt, bool question_mark,
+std::optional<std::string> Console::read_accepted_line(ConsoleText prompt, bool question_mark,
                                                        std::span<const ClickTarget> clicks,
                                                        const std::function<bool()>* give_up) {
   // From the step boundary that begins the line input on, a click may hit a target.
@@ -261,7 +263,7 @@ std::optional<std::string> Console::read_accepted_line(std::string_view prompt, 
   }
 }
 
-std::string Console::read_raw_line(std::string_view prompt, bool question_mark) {
+std::string Console::read_raw_line(ConsoleText prompt, bool question_mark) {
   Step step(*this);
   return std::move(*read_keys_to_enter(prompt, question_mark, nullptr));
 }
@@ -291,9 +293,11 @@ void Console::show(bool cursor_visible) {
 // Only printable ASCII and Tab are taken into a line; a Tab is echoed as one blank. A
 // function key's text is put back at the front of the type-ahead, so it is read exactly as
 // if typed: its carriage return ends the line and whatever follows waits for the next one.
-std::optional<std::string> Console::read_keys_to_enter(std::string_view prompt, bool question_mark,
+// The prompt is read afresh at each asking: the waits between may change the state (an
+// errand, `give_up`).
+std::optional<std::string> Console::read_keys_to_enter(ConsoleText prompt, bool question_mark,
                                                        const std::function<bool()>* give_up) {
-  screen_.print_text(prompt, LineEnd::stay);
+  screen_.print_text(prompt.get(), LineEnd::stay);
   if (question_mark) screen_.print_text("? ", LineEnd::stay);
   std::string line;
   for (;;) {

@@ -20,7 +20,8 @@ namespace durvo {
 enum class TrapKey { keypad_left, keypad_right };
 
 // A text on the screen that a line input lets the mouse click: a press of the first
-// button on one of the cells showing `text` acts as the keys `keys`, in order.
+// button on one of the cells showing `text` acts as the keys `keys`, in order. The line
+// input looks at both while it waits, so they are constants, never views of the state.
 struct ClickTarget {
   std::string_view text;
   std::span<const Key> keys;
@@ -49,6 +50,25 @@ struct ErrandWake {
   Terminal::Clock::time_point at = Terminal::Clock::time_point::max();
 };
 
+// The text a console operation writes or prompts with, read only after the operation's
+// step boundary: a handler run there may change the text it names, and the operation
+// writes what the text is then, never a view of what it was at the call. A parameter
+// type only: it names the caller's objects and lives no longer than the call.
+class ConsoleText {
+ public:
+  // A text no handler changes: a literal, a constant table's, a temporary of the call.
+  constexpr ConsoleText(const char* fixed) : fixed_(fixed) {}
+  constexpr ConsoleText(std::string_view fixed) : fixed_(fixed) {}
+  // A string of the state: the string itself, read when the operation writes it.
+  constexpr ConsoleText(const std::string& held) : held_(&held) {}
+  // The text as it is now.
+  std::string_view get() const { return held_ != nullptr ? std::string_view(*held_) : fixed_; }
+
+ private:
+  std::string_view fixed_;
+  const std::string* held_ = nullptr;
+};
+
 // Work that the console's waits do besides waiting for keys, such as a network client. It
 // must never block.
 class Errand {
@@ -60,7 +80,8 @@ class Errand {
 };
 
 // Every operation is one step of the program: it begins with a step boundary, and no trap
-// handler runs inside it.
+// handler runs inside it. An operation reads its texts (ConsoleText) only after that
+// boundary, so what it writes is what the state holds once the handlers there have run.
 class Console {
  public:
   static constexpr std::size_t max_line = 255;
@@ -89,12 +110,12 @@ class Console {
   // Palette numbers (console/colours.h). A terminal has no border: `border` is taken and
   // changes nothing.
   void set_colour(int fg, int bg, int border);
-  void print_text(std::string_view text, LineEnd end);
+  void print_text(ConsoleText text, LineEnd end);
   // As print_text, but without the fit rule (for number pictures).
-  void write_text(std::string_view text, LineEnd end);
+  void write_text(ConsoleText text, LineEnd end);
   // As print_text, for a message outside the frame and the panels: the terminal is told
   // the text as well (Terminal::message).
-  void show_message(std::string_view text, LineEnd end);
+  void show_message(ConsoleText text, LineEnd end);
 
   // The two line inputs run no trap handler, not even after Enter: the caller takes the
   // step boundary once it has stored the line, so a handler's phrase replaces it.
@@ -103,24 +124,24 @@ class Console {
   // rule (take_line_text), asking again with "Redo from start" until the line keeps it.
   // While it waits, a click on one of `clicks` acts as that target's keys. A click on a
   // soft key's label acts as that function key whenever it arrives.
-  std::string read_line(std::string_view prompt, bool question_mark,
+  std::string read_line(ConsoleText prompt, bool question_mark,
                         std::span<const ClickTarget> clicks = {});
   // The reading half of read_line: prompt (with the fit rule), optional "? ", keys up to
   // Enter, cursor to column 1 of the next row. Returns the line exactly as typed, tabs
   // kept. Ctrl-C writes "*Break*" after the typed text and throws ProgramStop{break_status}.
-  std::string read_raw_line(std::string_view prompt, bool question_mark);
+  std::string read_raw_line(ConsoleText prompt, bool question_mark);
   // As read_line, with a way out for the command line: whenever it is about to wait while
   // nothing is typed on the line, no key is held in the type-ahead and no trap is pending,
   // it asks `give_up`, and returns nullopt when that says yes. The prompt stays on screen.
-  std::optional<std::string> read_line_unless(std::string_view prompt, bool question_mark,
+  std::optional<std::string> read_line_unless(ConsoleText prompt, bool question_mark,
                                               const std::function<bool()>& give_up,
                                               std::span<const ClickTarget> clicks = {});
 
-  void set_soft_key(int key, std::string_view text);
+  void set_soft_key(int key, ConsoleText text);
   void show_soft_key_line(bool on);
   void trap_key(TrapKey key, std::function<void()> handler);
   void beep();
-  void play_tune(std::string_view music);
+  void play_tune(ConsoleText music);
   // Waits `counts` microseconds of the terminal's clock, reading keys meanwhile: every
   // count is a step boundary, so pending handlers run during the pause (inside a Step they
   // wait for its end); other keys are kept for the next line input. Sleeps in the terminal
@@ -155,10 +176,10 @@ class Console {
   void run_pending_handlers();
   bool trap_pending() const;
   // The line up to Enter; nullopt only when `give_up` (may be null) said yes.
-  std::optional<std::string> read_keys_to_enter(std::string_view prompt, bool question_mark,
+  std::optional<std::string> read_keys_to_enter(ConsoleText prompt, bool question_mark,
                                                 const std::function<bool()>* give_up);
   // The line input of read_line and read_line_unless, one step, `clicks` live while it waits.
-  std::optional<std::string> read_accepted_line(std::string_view prompt, bool question_mark,
+  std::optional<std::string> read_accepted_line(ConsoleText prompt, bool question_mark,
                                                 std::span<const ClickTarget> clicks,
                                                 const std::function<bool()>* give_up);
   void wait_for_keys();  // shows the screen with the cursor, then waits for keys

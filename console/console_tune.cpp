@@ -4,10 +4,10 @@
 
 namespace durvo {
 
-void Console::play_tune(std::string_view music) {
+void Console::play_tune(ConsoleText music) {
   Step step(*this);
   flush();
-  terminal_.play(parse_tune(music));
+  terminal_.play(parse_tune(music.get()));
 }
 
 }  // namespace durvo

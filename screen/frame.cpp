@@ -66,7 +66,8 @@ void draw_main_frame(const CalcState& state, Console& console, std::string_view 
   }
   // The selection follows the label in the label's colours. A selection longer than the 28
   // columns left on the row is moved to row 24 by the fit rule, and its newline then scrolls
-  // the text window up.
+  // the text window up. The string itself is passed: a trap handler run at the print's step
+  // boundary replaces it, and the print writes the phrase.
   console.locate(selection_row, selection_col);
   console.print_text(state.keyboard_selection, LineEnd::newline);
 }

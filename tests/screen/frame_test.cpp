@@ -130,5 +130,32 @@ TEST_F(FrameTest, RedrawClearsWhatThePreviousPassLeft) {
   EXPECT_EQ(cols(screen, 23, 53, 55), "UP ");
 }
 
+// The handler run at the print's boundary replaces the selection with its phrase, and the
+// print writes the phrase. A typed line of 16 to 19 characters sits in a buffer of its own
+// size, which the phrase of 20 outgrows: the print must read the string after the handler,
+// not through a view of the buffer the string had at the call.
+TEST(FrameTrap, SelectionIsWrittenAsTheHandlerAtItsBoundaryLeftIt) {
+  const std::string phrase = "Increase Coax Length";
+  const std::string typed[] = {"Mhz", std::string(16, 'a'), std::string(17, 'b'),
+                               std::string(18, 'c'), std::string(19, 'd')};
+  // The frame's last step boundary is that of the print of the selection.
+  testing::KeyAtBoundaryTerminal counting;
+  Console dry_run(counting);
+  draw_main_frame(CalcState{}, dry_run);
+  for (const std::string& line : typed) {
+    SCOPED_TRACE("typed \"" + line + "\"");
+    testing::KeyAtBoundaryTerminal terminal(counting.boundaries);
+    Console console(terminal);
+    CalcState state;
+    console.trap_key(TrapKey::keypad_right, [&] { state.keyboard_selection = phrase; });
+    terminal.boundaries = 0;
+    state.keyboard_selection = std::string(line.begin(), line.end());  // just its size
+
+    draw_main_frame(state, console);
+    ASSERT_TRUE(terminal.pressed);
+    EXPECT_EQ(cols(console.screen(), 23, selection_col, 80), phrase + std::string(8, ' '));
+  }
+}
+
 }  // namespace
 }  // namespace durvo

@@ -1,5 +1,5 @@
 // The scripted terminal: the key queue with its arrival times, the virtual clock, and the
-// record of frames, bells and tunes.
+// record of frames, bells and tunes; and the one that presses a trap key at a boundary.
 #include "tests/support/fake_terminal.h"
 
 namespace durvo::testing {
@@ -61,6 +61,18 @@ void FakeTerminal::read_keys(Clock::time_point deadline, std::vector<Key>& out) 
   std::size_t last = had;
   while (last < out.size() && out[last].is_printable_ascii()) ++last;
   printable_run_ = {had, last};
+}
+
+bool KeyAtBoundaryTerminal::input_may_have_arrived() {
+  due_ = ++boundaries == press_at_;
+  return due_ || FakeTerminal::input_may_have_arrived();
+}
+
+void KeyAtBoundaryTerminal::read_keys(Clock::time_point deadline, std::vector<Key>& out) {
+  if (!due_) return FakeTerminal::read_keys(deadline, out);
+  due_ = false;
+  pressed = true;
+  out.push_back(Key::of(KeyKind::keypad_right));
 }
 
 }  // namespace durvo::testing

@@ -1,6 +1,6 @@
-// A scripted terminal for unit tests: keys queued with the time they arrive, a virtual
-// clock that only moves when the console waits, and a record of frames, bells and tunes.
-// No real terminal, no sleeping.
+// Scripted terminals for unit tests: keys queued with the time they arrive, a virtual clock
+// that only moves when the console waits, a record of frames, bells and tunes, and a trap
+// key pressed at a chosen step boundary. No real terminal, no sleeping.
 #pragma once
 
 #include <chrono>
@@ -63,6 +63,24 @@ class FakeTerminal : public Terminal {
   Clock::time_point last_scripted_{};  // arrival times are relative to the previous key
   PrintableRun printable_run_;
   std::deque<Scripted> script_;
+};
+
+// Counts the step boundaries (each asks whether input has arrived) and presses keypad 6 at
+// the one numbered `press_at`, so that its trap fires there. A run with `press_at` 0 only
+// counts, to find the number of the boundary a test aims at.
+class KeyAtBoundaryTerminal : public FakeTerminal {
+ public:
+  explicit KeyAtBoundaryTerminal(int press_at = 0) : press_at_(press_at) {}
+
+  bool input_may_have_arrived() override;
+  void read_keys(Clock::time_point deadline, std::vector<Key>& out) override;
+
+  int boundaries = 0;
+  bool pressed = false;
+
+ private:
+  int press_at_;
+  bool due_ = false;
 };
 
 }  // namespace durvo::testing

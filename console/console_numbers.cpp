@@ -6,18 +6,20 @@
 
 namespace durvo {
 
-void print_number(Console& console, float value, LineEnd end) {
+void print_number(Console& console, const float& value, LineEnd end) {
+  Console::Step step(console);  // the boundary first, then the value
   // print_text's fit rule is the rule for a free-form number: a text longer than the
   // columns left moves to the next line unless it starts in column 1.
   console.print_text(format_free(value), end);
 }
 
-void print_picture(Console& console, float value, const NumberPicture& picture, LineEnd end) {
+void print_picture(Console& console, const float& value, const NumberPicture& picture,
+                   LineEnd end) {
+  Console::Step step(console);
   console.write_text(format_picture(value, picture), end);
 }
 
-float read_number(Console& console, std::string_view prompt,
-                  const std::function<bool(float)>& fits) {
+float read_number(Console& console, ConsoleText prompt, const std::function<bool(float)>& fits) {
   float value = 0;
   {
     // One console operation: no trap handler runs until the line is accepted.

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "console/numbers/data_items.h"
 #include "console/numbers/number_format.h"
 #include "console/numbers/number_syntax.h"
@@ -14,20 +15,21 @@
 
 namespace durvo {
 
-class Console;
-
+// The printers are one console operation each and read `value` after its step boundary,
+// so a number of the state is written as the handlers run there left it.
+//
 // Writes format_free at the cursor; a text longer than the columns left on the row starts
 // on the next row, unless the cursor is in column 1.
-void print_number(Console& console, float value, LineEnd end);
+void print_number(Console& console, const float& value, LineEnd end);
 // Writes format_picture at the cursor, where it stands.
-void print_picture(Console& console, float value, const NumberPicture& picture, LineEnd end);
+void print_picture(Console& console, const float& value, const NumberPicture& picture, LineEnd end);
 
 // Writes the prompt, reads a line and returns its value once the line is exactly one
 // number, answering anything else with the console's messages and asking again.
 // `fits`, when given, is asked about each good value; false answers it as "Overflow".
 // One console operation: a trap pressed meanwhile runs once, right after the line is
 // accepted. Ctrl-C ends the run (ProgramStop from the console).
-float read_number(Console& console, std::string_view prompt,
+float read_number(Console& console, ConsoleText prompt,
                   const std::function<bool(float)>& fits = nullptr);
 
 // The next built-in item as a number or as a text; an item that is not good stops the run

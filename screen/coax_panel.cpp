@@ -21,24 +21,26 @@ constexpr int advisory_colour = colour::light_magenta;
 constexpr double waveguide_threshold_hz = 2e9;
 constexpr long long advisory_pause = 1000000;
 
-// Every item is placed by row and column, or follows the one before it on its row.
+// Every item is placed by row and column, or follows the one before it on its row. Texts
+// and numbers of the state are passed as themselves, not as views or copies, so that each
+// is read by the console operation that writes it, after that operation's step boundary.
 class PanelWriter {
  public:
   explicit PanelWriter(Console& console) : console_(console) {}
 
   void colour(int fg) { console_.set_colour(fg, 0, 0); }
-  void text(int row, int col, std::string_view s, LineEnd end = LineEnd::newline) {
+  void text(int row, int col, ConsoleText s, LineEnd end = LineEnd::newline) {
     console_.locate(row, col);
     console_.print_text(s, end);
   }
-  void then_text(std::string_view s) { console_.print_text(s, LineEnd::newline); }
-  void then_free(float v, LineEnd end = LineEnd::newline) { print_number(console_, v, end); }
-  void picture(int row, int col, float v, std::string_view picture) {
+  void then_text(ConsoleText s) { console_.print_text(s, LineEnd::newline); }
+  void then_free(const float& v, LineEnd end = LineEnd::newline) { print_number(console_, v, end); }
+  void picture(int row, int col, const float& v, std::string_view picture) {
     console_.locate(row, col);
     print_picture(console_, v, NumberPicture::parse(picture), LineEnd::newline);
   }
   // The hints stand in their own colours; the figures' colour comes back after each.
-  void hint(int row, int hint_colour, std::string_view s) {
+  void hint(int row, int hint_colour, ConsoleText s) {
     console_.locate(row, 25);
     colour(hint_colour);
     console_.print_text(s, LineEnd::newline);

@@ -2,6 +2,7 @@
 // chosen from the held factor.
 #include "screen/freq_wave_panel.h"
 
+#include <string>
 #include <string_view>
 
 #include "calc/units.h"
@@ -40,20 +41,21 @@ std::string_view label_of(const Label (&labels)[N], float factor) {
 constexpr int header_colour = colour::light_red;
 constexpr int value_colour = colour::yellow;
 
-void text_at(Console& console, int row, int col, std::string_view text) {
+void text_at(Console& console, int row, int col, ConsoleText text) {
   console.locate(row, col);
   console.print_text(text, LineEnd::newline);
 }
 
-void number_at(Console& console, int row, int col, float value) {
+void number_at(Console& console, int row, int col, const float& value) {
   console.locate(row, col);
   print_number(console, value, LineEnd::newline);
 }
 
 // One quantity: its header row, then the base value, the two multipliers and the unit
-// name on the row below. Later items overwrite earlier ones where a value runs long.
-void draw_quantity(Console& console, int row, std::string_view header, float base,
-                   float multiplier_1, float multiplier_2, std::string_view label) {
+// name on the row below. Later items overwrite earlier ones where a value runs long. The
+// values and the label are the state's own, each read by the operation that writes it.
+void draw_quantity(Console& console, int row, std::string_view header, const float& base,
+                   const float& multiplier_1, const float& multiplier_2, const std::string& label) {
   console.set_colour(header_colour, 0, 0);
   text_at(console, row, 3, header);
   console.set_colour(value_colour, 0, 0);

@@ -213,6 +213,37 @@ TEST_F(ReadNumberTest, PictureIsWrittenWhereTheCursorStands) {
   cursor_at(9, 1);
 }
 
+// A printer's number is read after its step boundary: the value a handler run there
+// gives it is the one written.
+TEST(NumberPrinters, WriteTheValueTheHandlerAtTheirBoundaryLeft) {
+  struct Case {
+    const char* what;
+    void (*print)(Console&, const float&);
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"print_number", [](Console& c, const float& v) { print_number(c, v, LineEnd::stay); },
+       " 2.5 "},
+      {"print_picture",
+       [](Console& c, const float& v) {
+         print_picture(c, v, NumberPicture::parse("##.#"), LineEnd::stay);
+       },
+       " 2.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::KeyAtBoundaryTerminal terminal(1);  // the printer's own boundary
+    Console console(terminal);
+    float value = 1;
+    console.trap_key(TrapKey::keypad_right, [&] { value = 2.5f; });
+    console.locate(3, 1);
+    terminal.boundaries = 0;
+    c.print(console, value);
+    ASSERT_TRUE(terminal.pressed);
+    EXPECT_EQ(cols(console.screen(), 3, 1, static_cast<int>(c.shown.size())), c.shown);
+  }
+}
+
 TEST(DataItemReaders, ABadItemEndsTheRunWithStatusOne) {
   DataCursor cursor("7,abc");
   EXPECT_EQ(read_data_number(cursor), 7.0f);

@@ -168,5 +168,24 @@ TEST_F(PanelTest, TheTeraFactorAndANegativeFrequency) {
             row_of({{15, "-2 "}, {35, " 1E-09 "}, {47, "-2E+09 "}, {60, " nm Nanometres "}}));
 }
 
+// The unit label is the state's own string, read by the print that writes it: a handler
+// run at that print's boundary (the panel's last) gives the text written.
+TEST(PanelTrap, LabelIsWrittenAsTheHandlerAtItsBoundaryLeftIt) {
+  testing::KeyAtBoundaryTerminal counting;
+  Console dry_run(counting);
+  CalcState unchanged;
+  draw_freq_wave_panel(unchanged, dry_run);
+
+  testing::KeyAtBoundaryTerminal terminal(counting.boundaries);
+  Console console(terminal);
+  CalcState state;
+  const std::string label = " the handler's own ";
+  console.trap_key(TrapKey::keypad_right, [&] { state.wavelength_unit_label = label; });
+  terminal.boundaries = 0;
+  draw_freq_wave_panel(state, console);
+  ASSERT_TRUE(terminal.pressed);
+  EXPECT_EQ(cols(console.screen(), 11, 60, 80), label + std::string(21 - label.size(), ' '));
+}
+
 }  // namespace
 }  // namespace durvo

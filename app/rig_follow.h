@@ -1,6 +1,6 @@
 // Following the radio: the port through which the calculator sees the rig connection, the
 // rule for when the radio's frequency is entered and how, and the status kept in row 1.
-// The connection itself (rig/) is wired to the port by main.cpp.
+// The connection itself (rig/) is wired to the port by program/rig_link.h.
 #pragma once
 
 #include <optional>

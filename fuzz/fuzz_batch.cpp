@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/batch.h"
-#include "app/json_report.h"
+#include "cli/batch.h"
+#include "cli/json_report.h"
 
 namespace {
 

@@ -39,7 +39,8 @@ check() {
 }
 
 # From the bottom up. app/calc_state.h is the one header of app/ that the layers between
-# the console and the program may include.
+# the console and the program may include. program/, the system edge, alone sees the real
+# terminal and the radio's daemon, and nothing includes it.
 check console/numbers console/numbers
 check console console
 check terminal terminal console
@@ -47,11 +48,31 @@ check rig rig
 check calc calc console app/calc_state.h
 check coax coax calc console app/calc_state.h
 check screen screen coax calc console app/calc_state.h
-# main.cpp alone, the thin layer over the system, also sets up the real terminal.
-for file in "$root"/app/*.h "$root"/app/*.cpp; do
-  case $file in
-    */main.cpp) check_file "$file" app screen coax calc console terminal rig ;;
-    *) check_file "$file" app screen coax calc console ;;
+check app app screen coax calc console
+check cli cli app screen coax calc console
+check program program cli app screen coax calc console terminal rig
+ruled="console console/numbers terminal rig calc coax screen app cli program"
+
+# Every folder of the program's code has a rule above: a folder holding sources that the
+# list does not name fails (the tests, benchmarks, fuzzers and build trees aside).
+for dir in "$root"/* "$root"/*/*; do
+  [ -d "$dir" ] || continue
+  rel=${dir#"$root"/}
+  case $rel in
+    tests | tests/* | bench | bench/* | fuzz | fuzz/* | build* | .* | */.*) continue ;;
+  esac
+  set -- "$dir"/*.h "$dir"/*.cpp
+  has_code=0
+  for file do
+    if [ -e "$file" ]; then has_code=1; fi
+  done
+  [ "$has_code" = 1 ] || continue
+  case " $ruled " in
+    *" $rel "*) ;;
+    *)
+      echo "$rel: holds C++ files but has no rule in scripts/check-layers.sh" >&2
+      failed=1
+      ;;
   esac
 done
 

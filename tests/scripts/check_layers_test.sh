@@ -12,14 +12,23 @@ expect() {
   what=$1 want=$2
   rm -rf "$work/tree"
   mkdir -p "$work/tree"
-  (cd "$src" && cp -R console terminal rig calc coax screen app "$work/tree/")
-  if [ $# -ge 4 ]; then printf '%s\n' "$4" >>"$work/tree/$3"; fi
+  (cd "$src" && cp -R console terminal rig calc coax screen app cli program "$work/tree/")
+  if [ $# -ge 4 ]; then
+    mkdir -p "$work/tree/$(dirname "$3")"
+    printf '%s\n' "$4" >>"$work/tree/$3"
+  fi
   if "$src/scripts/check-layers.sh" "$work/tree" >"$work/out" 2>&1; then got=PASS; else got=FAIL; fi
+  if [ "$want" = FAIL-FOLDER ]; then
+    want=FAIL
+    if [ "$got" = FAIL ] && ! grep -q "^$(dirname "$3"): holds C++ files" "$work/out"; then
+      got="FAIL without naming the folder"
+    fi
+  fi
   if [ "$got" != "$want" ]; then
     echo "FAIL: $what: wanted $want, got $got"
     cat "$work/out"
     failures=$((failures + 1))
-  elif [ "$want" = FAIL ] && ! grep -q "^$3:[0-9]*: includes" "$work/out"; then
+  elif [ "$2" = FAIL ] && ! grep -q "^$3:[0-9]*: includes" "$work/out"; then
     echo "FAIL: $what: the message does not name $3 and its line"
     cat "$work/out"
     failures=$((failures + 1))
@@ -39,7 +48,11 @@ expect "the rig client includes the console" FAIL rig/rig_client.cpp '#include "
 expect "the command loop includes the rig client" FAIL app/command_loop.cpp '#include "rig/rig_client.h"'
 expect "a panel includes the state" PASS screen/frame.cpp '#include "app/calc_state.h"'
 expect "the coax figures include the console's numbers" PASS coax/figures.cpp '#include "console/numbers/number_format.h"'
-expect "main sets up the tty" PASS app/main.cpp '#include "terminal/renderer.h"'
-expect "main connects to the rig" PASS app/main.cpp '#include "rig/rig_client.h"'
+expect "main sets up the tty" PASS program/main.cpp '#include "terminal/renderer.h"'
+expect "main connects to the rig" PASS program/main.cpp '#include "rig/rig_client.h"'
+expect "batch includes the tty" FAIL cli/batch.cpp '#include "terminal/tty_terminal.h"'
+expect "the command loop includes the options" FAIL app/command_loop.cpp '#include "cli/options.h"'
+expect "the options include the entry point's streams" FAIL cli/options.cpp '#include "program/streams.h"'
+expect "a folder with no rule" FAIL-FOLDER newplace/thing.cpp '// code'
 
 [ "$failures" = 0 ]

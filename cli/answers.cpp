@@ -1,7 +1,7 @@
 // The one-shot answers and the catalogue table. The figures are the calculator's own: an
 // answer is the last state of a batch run, and the table's derived columns come from
 // compute_coax_figures.
-#include "app/answers.h"
+#include "cli/answers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,12 +10,12 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "app/batch.h"
 #include "app/command_loop.h"
-#include "app/json_report.h"
-#include "app/options.h"
 #include "calc/command_words.h"
 #include "calc/units.h"
+#include "cli/batch.h"
+#include "cli/json_report.h"
+#include "cli/options.h"
 #include "coax/figures.h"
 #include "console/console_numbers.h"
 #include "console/quote.h"

@@ -1,6 +1,6 @@
 // The script modes: each object written as soon as it is made, and each way a run ends
 // turned into its message and status.
-#include "app/script_modes.h"
+#include "cli/script_modes.h"
 
 #include <charconv>
 #include <cstring>
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/answers.h"
-#include "app/batch.h"
-#include "app/json_report.h"
+#include "cli/answers.h"
+#include "cli/batch.h"
+#include "cli/json_report.h"
 #include "coax/catalogue.h"
 #include "console/console.h"
 #include "console/quote.h"

@@ -1,6 +1,6 @@
 // The JSON texts: number texts that read back to the same single both ways and are no
 // longer than they need be, the strings' escapes, and the objects' fields by name.
-#include "app/json_report.h"
+#include "cli/json_report.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/json_reader.h"
+#include "tests/cli/json_reader.h"
 
 namespace durvo {
 namespace {

@@ -1,6 +1,6 @@
 // The user's lines file on the system: the default path and the reading; the checking is
 // read_user_lines's.
-#include "app/lines_file.h"
+#include "cli/lines_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/lines_file.h"
+#include "cli/lines_file.h"
 
 namespace durvo {
 

@@ -24,7 +24,7 @@
 
 #include "console/quote.h"
 #include "console/utf8.h"
-#include "tests/app/json_reader.h"
+#include "tests/cli/json_reader.h"
 #include "tests/support/fake_rigctld.h"
 
 namespace durvo {

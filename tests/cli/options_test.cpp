@@ -1,5 +1,5 @@
 // The command line: what each combination selects, and the one-line error of each bad one.
-#include "app/options.h"
+#include "cli/options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The option table and what reads it: the parser with its one-line errors, the usage lines
 // and --help. A new option is one row of the table and, if it needs one, a field of Options.
-#include "app/options.h"
+#include "cli/options.h"
 
 #include <algorithm>
 #include <charconv>

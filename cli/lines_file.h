@@ -8,7 +8,7 @@
 
 namespace durvo {
 
-// What the command line chose (app/options.h reads it): the default file, a named one, none.
+// What the command line chose (cli/options.h reads it): the default file, a named one, none.
 struct LinesFileChoice {
   enum class Kind { default_file, named, none };
   Kind kind = Kind::default_file;

@@ -1,6 +1,6 @@
 // The one-shot answers' arguments (the unit at the end, the row a name selects), the batch
 // lines they stand for, the plain answer and the catalogue table.
-#include "app/answers.h"
+#include "cli/answers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/batch.h"
-#include "app/options.h"
+#include "cli/batch.h"
+#include "cli/options.h"
 
 namespace durvo {
 namespace {

@@ -1,14 +1,14 @@
 // The modes for scripts, which need no terminal: batch, the one-shot answer, the catalogue,
 // and the texts of --help and --version. Each reads only its input and writes only its two
-// outputs, and returns the exit status; main.cpp gives them the standard streams.
+// outputs, and returns the exit status; program/ gives them the standard streams.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/batch.h"
-#include "app/options.h"
+#include "cli/batch.h"
+#include "cli/options.h"
 
 namespace durvo {
 

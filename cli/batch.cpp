@@ -1,7 +1,7 @@
 // Batch mode's terminal and run: bytes of the input become keys, one key each time the
 // console waits for one; pauses pass on a virtual clock; messages, refused keys and lines
 // that name no command are kept for the next report, or end a strict run.
-#include "app/batch.h"
+#include "cli/batch.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The JSON texts of the script modes. The field tables below name every field of CalcState
 // and CoaxEntry; a compile-time count of each record's fields keeps them complete.
-#include "app/json_report.h"
+#include "cli/json_report.h"
 
 #include <bit>
 #include <charconv>

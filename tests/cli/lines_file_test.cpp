@@ -1,5 +1,5 @@
 // The lines file on the system: the default path, and what each kind of file gives.
-#include "app/lines_file.h"
+#include "cli/lines_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 // Batch mode against the screen program: the same lines typed key by key into the command
 // loop on the scripted screen give, at every command read, the fields that batch writes, bit
 // for bit. Then the messages, the line rules and the ways a run ends.
-#include "app/batch.h"
+#include "cli/batch.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "app/command_loop.h"
-#include "app/json_report.h"
+#include "cli/json_report.h"
 #include "console/console.h"
 #include "console/utf8.h"
-#include "tests/app/json_reader.h"
+#include "tests/cli/json_reader.h"
 #include "tests/support/fake_terminal.h"
 
 namespace durvo {

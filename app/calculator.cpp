@@ -1,0 +1,23 @@
+// The calculator's start: a console on the terminal, the start-up order, then the loop.
+#include "app/calculator.h"
+
+#include <utility>
+
+#include "app/calc_state.h"
+#include "app/command_loop.h"
+#include "console/console.h"
+
+namespace durvo {
+
+int run_calculator(Terminal& terminal, std::vector<CoaxEntry>& user_rows, RigLink* rig) {
+  Console console(terminal);
+  CalcState state;
+  CoaxCatalogue catalogue;
+  catalogue.user_rows = std::move(user_rows);
+  start_up(state, catalogue, console);
+  if (rig == nullptr) return run_command_loop(state, catalogue, console);
+  RigFollower follower(*rig, console);
+  return run_command_loop(state, catalogue, console, nullptr, &follower);
+}
+
+}  // namespace durvo

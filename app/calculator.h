@@ -1,0 +1,18 @@
+// The calculator on a terminal: the console, the state and the catalogue, start-up and the
+// command loop, following the radio when there is a link to it.
+#pragma once
+
+#include <vector>
+
+#include "app/rig_follow.h"
+#include "coax/catalogue.h"
+#include "console/terminal.h"
+
+namespace durvo {
+
+// Runs the calculator on `terminal` until "Quit" and returns the exit status. The user's
+// own lines, when there are any, are moved into the catalogue; with `rig`, the frame shows
+// its status and the radio's new frequencies are entered.
+int run_calculator(Terminal& terminal, std::vector<CoaxEntry>& user_rows, RigLink* rig);
+
+}  // namespace durvo

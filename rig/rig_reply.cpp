@@ -80,12 +80,12 @@ RigReply parse_rig_reply(std::string_view received) {
     char c = line[i];
     if ((c < 0x20 || c > 0x7E) && !(c == '\r' && i + 1 == line.size())) return garbage();
   }
-  if (end == std::string_view::npos) {
-    return received.size() >= max_reply_line ? garbage() : RigReply{};
-  }
-  if (end + 1 != received.size()) return garbage();  // more than the one line answered
+  // The CR before the LF belongs to the line's end, whether the LF has come yet or not, so
+  // the limit counts the same bytes however the reply is split.
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   if (line.size() >= max_reply_line) return garbage();
+  if (end == std::string_view::npos) return RigReply{};
+  if (end + 1 != received.size()) return garbage();  // more than the one line answered
   if (line.starts_with("RPRT ")) return report_line(line);
   return frequency_line(line);
 }

@@ -12,7 +12,7 @@ namespace durvo {
 // that speaks the protocol takes. It only reads; nothing that sets the radio is ever sent.
 inline constexpr std::string_view frequency_request = "f\n";
 
-// A reply line longer than this (with no newline within it) is not rigctld's.
+// A reply line of this many bytes or more, its CR LF not counted, is not rigctld's.
 inline constexpr std::size_t max_reply_line = 64;
 
 struct RigReply {

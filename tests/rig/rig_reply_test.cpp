@@ -70,14 +70,46 @@ TEST(RigReply, Cases) {
 }
 
 // However a reply is cut into pieces, every piece before the last needs more and the whole
-// gives the frequency.
+// gives the reply. The CR before the LF is part of the line's end, not of the line, whether
+// the LF has come yet or not: the longest line is as long with CR LF as with LF.
 TEST(RigReply, InPiecesNeedsMoreUntilTheNewline) {
-  const std::string reply = "14200000\r\n";
-  for (std::size_t cut = 0; cut < reply.size(); ++cut) {
-    SCOPED_TRACE(cut);
-    EXPECT_EQ(parse_rig_reply(reply.substr(0, cut)).kind, Kind::need_more);
+  struct Reply {
+    std::string bytes;
+    Kind kind;
+    double hz = 0;
+    int code = 0;
+  };
+  const std::string longest(max_reply_line - 1, '5');
+  const Reply replies[] = {
+      {"14200000\r\n", Kind::frequency, 14200000},
+      {longest + "\r\n", Kind::frequency, std::stod(longest)},
+      {longest + "\n", Kind::frequency, std::stod(longest)},
+      {"RPRT -11\r\n", Kind::error, 0, -11},
+  };
+  for (const Reply& reply : replies) {
+    for (std::size_t cut = 0; cut < reply.bytes.size(); ++cut) {
+      SCOPED_TRACE(reply.bytes.substr(0, cut));
+      EXPECT_EQ(parse_rig_reply(reply.bytes.substr(0, cut)).kind, Kind::need_more);
+    }
+    SCOPED_TRACE(reply.bytes);
+    RigReply whole = parse_rig_reply(reply.bytes);
+    EXPECT_EQ(whole.kind, reply.kind);
+    EXPECT_EQ(whole.hz, reply.hz);
+    EXPECT_EQ(whole.code, reply.code);
   }
-  EXPECT_EQ(parse_rig_reply(reply).hz, 14200000);
+}
+
+// A line one byte too long is garbage from the moment it is too long, and stays garbage
+// whatever comes after, however it is cut.
+TEST(RigReply, ALineTooLongIsGarbageOnceItIsTooLong) {
+  const std::string too_long(max_reply_line, '5');
+  for (const std::string& bytes : {too_long + "\r\n", too_long + "\n", too_long + "\r"}) {
+    for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+      SCOPED_TRACE(bytes.substr(0, cut));
+      EXPECT_EQ(parse_rig_reply(bytes.substr(0, cut)).kind,
+                cut < max_reply_line ? Kind::need_more : Kind::garbage);
+    }
+  }
 }
 
 }  // namespace

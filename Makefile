@@ -56,18 +56,32 @@ deb:
 deb-check: deb
 	packaging/check-deb.sh durvo_*.deb
 
-# The fuzzers, each for FUZZ_SECONDS, with clang's libFuzzer, ASan and UBSan.
+# The fuzzers, each for FUZZ_SECONDS, with clang's libFuzzer, ASan and UBSan, starting from
+# the inputs kept in fuzz/corpus/<target>/ and the corpus grown in fuzz-corpus/<target>/.
+# What a fuzzer finds (crash-*, leak-*, timeout-*, oom-*) is written to
+# fuzz-artifacts/<target>/ with its log beside it; every fuzzer runs, and then the run fails
+# naming each input found. Kept under fuzz/corpus/<target>/, an input is replayed by
+# `make test`.
 fuzz:
 	@scripts/deps.sh fuzz
 	@CXX=clang++ $(CMAKE) -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDURVO_TESTS=OFF \
 		-DDURVO_FUZZ=ON -DDURVO_WERROR=ON >/dev/null
 	@$(CMAKE) --build build-fuzz -j $(JOBS)
-	@for f in build-fuzz/fuzz/fuzz_*; do \
-		name=$$(basename $$f); mkdir -p fuzz-corpus/$$name; \
+	@failed=; for f in build-fuzz/fuzz/fuzz_*; do \
+		name=$$(basename $$f); mkdir -p fuzz-corpus/$$name fuzz-artifacts/$$name; \
+		log=fuzz-artifacts/$$name.log; \
 		echo "== $$name ($(FUZZ_SECONDS) s)"; \
-		$$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-			fuzz-corpus/$$name $$(test -d fuzz/corpus/$$name && echo fuzz/corpus/$$name) 2>&1 | tail -n 12 || exit 1; \
-	done
+		if $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+			-artifact_prefix=fuzz-artifacts/$$name/ fuzz-corpus/$$name \
+			$$(test -d fuzz/corpus/$$name && echo fuzz/corpus/$$name) >$$log 2>&1; then \
+			tail -n 12 $$log; \
+		else \
+			tail -n 60 $$log; failed="$$failed $$name"; \
+			echo "fuzz: $$name failed (log: $$log); the input:" \
+				"$$(sed -n 's/.*[Tt]est unit written to //p' $$log | tr '\n' ' ')"; \
+		fi; \
+	done; \
+	if [ -n "$$failed" ]; then echo "fuzz: failed:$$failed" >&2; exit 1; fi
 
 # Every one of the 2^32 single-precision bit patterns through the formatters, on every core.
 check-formats:

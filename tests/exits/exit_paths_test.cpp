@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "tests/exits/program_session.h"
@@ -21,9 +22,24 @@ namespace {
 constexpr Ms gone_within{100};
 constexpr long long cpu_bound_us = 25000;
 
-struct Expected {
+struct Outcome {
   JobEvent::Kind kind;
   int code;
+};
+
+bool ends_as(const JobEvent& event, const Outcome& outcome) {
+  return event.kind == outcome.kind && event.code == outcome.code;
+}
+
+std::string describe(const Outcome& o) {
+  return (o.kind == JobEvent::signalled ? "killed by signal " : "exit status ") +
+         std::to_string(o.code);
+}
+
+struct Expected {
+  Outcome end;
+  // Where two causes race, each of them right, the end that the other gives.
+  std::optional<Outcome> or_end{};
 };
 
 struct ExitPath {
@@ -53,8 +69,11 @@ void check_ends_cleanly(Session& s, const ExitPath& path) {
   path.cause(s);
   auto event = s.wait_event(Ms(5000));
   ASSERT_TRUE(event) << "the program did not end; screen:\n" << s.screen().text();
-  EXPECT_EQ(event->kind, path.expected.kind) << describe(*event);
-  EXPECT_EQ(event->code, path.expected.code) << describe(*event);
+  const Expected& expected = path.expected;
+  EXPECT_TRUE(ends_as(*event, expected.end) ||
+              (expected.or_end && ends_as(*event, *expected.or_end)))
+      << describe(*event) << "; expected " << describe(expected.end)
+      << (expected.or_end ? " or " + describe(*expected.or_end) : "");
   EXPECT_FALSE(event->core);
   EXPECT_LT(ms(event->at - cause_at), ms(gone_within)) << "gone only after this many ms";
   EXPECT_LT(event->cpu_us - cpu_before, cpu_bound_us) << "CPU time (us) from the cause to the end";
@@ -94,10 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {JobEvent::exited, 130}},
         // The window closes: the kernel hangs up the terminal and the session's
-        // leader passes the hang-up on to its foreground job, as a shell does.
+        // leader passes the hang-up on to its foreground job, as a shell does. The
+        // program's read of the hung-up terminal may come before the forwarded signal
+        // does, and then it ends with the status of a terminal gone: which comes first is
+        // the scheduler's choice, and either end is right.
         ExitPath{"TerminalClosed",
                  [](Session& s) { s.close_terminal(); },
-                 {JobEvent::signalled, SIGHUP},
+                 {{JobEvent::signalled, SIGHUP}, Outcome{JobEvent::exited, 129}},
                  false},
         // Output goes to a second pty whose far end is closed, while the keyboard
         // stays: the echo of the next key is the first write, and it fails with EIO.

@@ -419,7 +419,11 @@ TEST(EndToEnd, KeyTestAdvisesTheTerminalAndListsTheFunctionKeysSeen) {
   term.send("\x1b");  // Esc alone, past a sequence's wait
   EXPECT_TRUE(term.wait_for_text("-> Esc (a digit, - or = within a second", timeout))
       << term.screen().dump();
-  term.send("1");
+  // Esc and 1 in one write come within the wait however loaded the machine is, and are F1
+  // however they are read. The wait itself, on a clock of its own, is the decoder's test.
+  term.send(
+      "\x1b"
+      "1");
   EXPECT_TRUE(term.wait_for_text("-> F1", timeout)) << term.screen().dump();
   term.send("\x03");
   std::optional<int> status = term.wait_exit(timeout);
@@ -568,10 +572,11 @@ TEST(EndToEnd, UnderTmuxWithItsKeyNames) {
   })) << tmux.row(23);
 }
 
-// Where a terminal keeps the function keys for itself: Alt and Esc with the top-row keys.
-// tmux passes Alt+6 on as ESC 6; Esc sent alone reaches the program alone, and the 0 after
-// it comes later than any terminal's sequence would.
-TEST(EndToEnd, UnderTmuxAltAndEscWithADigitAreTheFunctionKeys) {
+// Where a terminal keeps the function keys for itself: Alt with the top-row keys, which
+// tmux passes on as ESC and the key. Esc then a digit is the same bytes when they come
+// together; when they come apart, whether the digit came within the wait depends on how
+// soon the program reads it, so that case is the key decoder's test, on a clock of its own.
+TEST(EndToEnd, UnderTmuxAltWithADigitIsTheFunctionKey) {
   if (!has_tmux()) GTEST_SKIP() << "tmux is not installed";
   Tmux tmux;
   ASSERT_TRUE(tmux.start(DURVO_BINARY));
@@ -588,9 +593,7 @@ TEST(EndToEnd, UnderTmuxAltAndEscWithADigitAreTheFunctionKeys) {
   EXPECT_TRUE(tmux.wait_for(row_has(8, "14.2"))) << tmux.row(8);
   ASSERT_TRUE(tmux.wait_for(row_has(23, "is ?         Freq"))) << tmux.row(23);
 
-  ASSERT_TRUE(tmux.send_keys({"Escape"}));
-  std::this_thread::sleep_for(milliseconds(100));
-  ASSERT_TRUE(tmux.send_keys({"0"}));
+  ASSERT_TRUE(tmux.send_keys({"M-0"}));
   // Quit: the last closing screen stays for its pause (the first one goes at once where no
   // sound device can play the tune).
   EXPECT_TRUE(tmux.wait_for(row_has(14, "73, and good listening."))) << tmux.row(14);

@@ -1,0 +1,38 @@
+// The environment's choices: which locales take UTF-8, where the arrows stand in for the
+// keypad, and which terminals erase in the background colour.
+#include "terminal/tty_environment.h"
+
+#include <gtest/gtest.h>
+
+namespace durvo {
+namespace {
+
+TEST(Environment, LocaleAndTerminalChoices) {
+  struct Locale {
+    const char* value;
+    bool utf8;
+  };
+  const Locale locales[] = {{"", true},
+                            {"C", true},
+                            {"POSIX", true},
+                            {"C.UTF-8", true},
+                            {"en_GB.utf8", true},
+                            {"de_DE.UTF-8@euro", true},
+                            {"en_US.ISO-8859-1", false},
+                            {"ja_JP.eucJP", false}};
+  for (const Locale& l : locales) EXPECT_EQ(locale_is_utf8(l.value), l.utf8) << l.value;
+  EXPECT_FALSE(arrows_stand_in_for_keypad("linux"));
+  EXPECT_TRUE(arrows_stand_in_for_keypad("xterm-256color"));
+  EXPECT_TRUE(arrows_stand_in_for_keypad("tmux-256color"));
+  // The terminfo entries that say "bce", and some that do not.
+  for (const char* term :
+       {"xterm", "xterm-256color", "linux", "rxvt-unicode-256color", "st-256color", "alacritty",
+        "konsole-256color", "vte-256color", "gnome-256color"})
+    EXPECT_TRUE(erases_in_background(term)) << term;
+  for (const char* term : {"tmux-256color", "screen-256color", "screen", "xterm-kitty", "foot",
+                           "xterm-color", "xterm-r6", "dumb", "", "stterm", "linuxish"})
+    EXPECT_FALSE(erases_in_background(term)) << term;
+}
+
+}  // namespace
+}  // namespace durvo

@@ -1,6 +1,6 @@
-// The signal handlers of the real terminal and the state they share with the main thread.
-// The handlers use only async-signal-safe calls: write of bytes prepared in advance, poll,
-// tcflush, tcsetattr, sigaction, sigprocmask, raise.
+// Every signal handler of the real terminal and the state they share with the main thread.
+// The handlers use only async-signal-safe calls (write of bytes prepared in advance, poll,
+// tcflush, tcsetattr, sigaction, sigprocmask, raise) and set only volatile sig_atomic_t.
 #include "terminal/tty_signals.h"
 
 #include <fcntl.h>
@@ -213,6 +213,39 @@ bool take_flag(volatile sig_atomic_t& flag) {
   return true;
 }
 
+// The arrival of input. DURVO opens the terminal device once more for itself and asks the
+// kernel for a signal whenever input arrives on it. The flags that ask for the signal
+// (O_ASYNC, O_NONBLOCK) belong to DURVO's own open of the device, never to the descriptors
+// it shares with the shell. The signal is SIGURG, whose default is to be ignored: switching
+// O_ASYNC on makes the terminal's foreground process group the owner until F_SETOWN names
+// this process, and in that moment a signal may reach the others of the group (a make or a
+// shell that started DURVO), where SIGIO would end them.
+struct Arrival {
+  volatile sig_atomic_t flag = 0;  // input may have arrived since the last read
+  struct sigaction previous {};
+  bool installed = false;
+  bool held = false;  // the signal is blocked: the flag stays set meanwhile
+};
+Arrival arrival;
+
+constexpr int arrival_signal = SIGURG;
+
+// While reads find much (a paste), more is likely to follow and the flag stays set, so the
+// signal that every arrival would bring is held back; a read that finds little or nothing
+// lets it through again, and one that came meanwhile is delivered then and sets the flag.
+void hold_arrival_signal(bool hold) {
+  if (arrival.held == hold) return;
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, arrival_signal);
+  ::sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+  arrival.held = hold;
+}
+
+extern "C" void on_input_signal(int, siginfo_t* info, void*) {
+  if (info == nullptr || info->si_code != POLL_OUT) arrival.flag = 1;
+}
+
 }  // namespace
 
 void install(int in_fd, int out_fd, const termios& saved, const termios& raw) {
@@ -268,6 +301,10 @@ void remove() {
   installed = false;
 }
 
+bool in_use() {
+  return installed;
+}
+
 void publish(std::string_view undo, std::string_view redo) {
   // No handler may find the bytes half written.
   sigset_t all = all_signals();
@@ -312,6 +349,52 @@ bool any_pending() {
 
 unsigned long stops() {
   return static_cast<unsigned long>(shared.stops);
+}
+
+int start_arrival_signal(int own) {
+  if (own < 0) return -1;
+  struct sigaction action {};
+  action.sa_sigaction = on_input_signal;
+  // A wait (ppoll) returns on the signal whatever SA_RESTART says, and the flag is seen;
+  // other calls (a write, tcsetattr's drain) go on as if nothing had come.
+  action.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  if (::sigaction(arrival_signal, &action, &arrival.previous) != 0) {
+    ::close(own);
+    return -1;
+  }
+  arrival.installed = true;
+  arrival.flag = 1;  // whatever arrived before counts as arrived
+  int status = ::fcntl(own, F_GETFL);
+  if (::fcntl(own, F_SETSIG, arrival_signal) != 0 || status < 0 ||
+      ::fcntl(own, F_SETFL, status | O_ASYNC | O_NONBLOCK) != 0 ||
+      ::fcntl(own, F_SETOWN, ::getpid()) != 0) {
+    ::close(own);
+    return -1;
+  }
+  return own;
+}
+
+void stop_arrival_signal(int own) {
+  if (own >= 0) ::close(own);  // no more signals: the last open with O_ASYNC is gone
+  // Ignored again first, which drops one held back, then let through.
+  if (arrival.installed) ::sigaction(arrival_signal, &arrival.previous, nullptr);
+  hold_arrival_signal(false);
+  arrival.installed = false;
+  arrival.flag = 0;
+}
+
+bool input_arrived() {
+  return arrival.flag != 0;
+}
+
+void clear_arrival() {
+  arrival.flag = 0;
+}
+
+void after_read(bool burst) {
+  hold_arrival_signal(burst);
+  if (burst) arrival.flag = 1;
 }
 
 void suspend() {

@@ -1,6 +1,6 @@
-// The real terminal's signal side: which signals end the process, and the handlers that
-// undo the set-up before it dies, undo and redo it around a suspend, and tell the main
-// thread of a continue or a resize. One terminal is set up at a time: this state is global.
+// The real terminal's signal side: which signals end the process, and the handlers that undo
+// the set-up before it dies, undo and redo it around a suspend, and tell the main thread of
+// a continue, a resize or input. One terminal is set up at a time: this state is global.
 #pragma once
 
 #include <signal.h>
@@ -17,8 +17,11 @@ namespace durvo::tty_signals {
 // when this is called stays ignored; SIGPIPE and SIGXFSZ are ignored.
 // Opens the pipe that wakes the main thread (wake_fd).
 void install(int in_fd, int out_fd, const termios& saved, const termios& raw);
-// Puts every disposition back as install found it and closes the pipe.
+// Puts every disposition back as install found it and closes the pipe; nothing when
+// install has not been called since.
 void remove();
+// Whether install has been called and remove not since: a terminal is set up.
+bool in_use();
 
 // The bytes a handler writes to undo the set-up and to do it again, kept current by the
 // main thread as the set-up changes.
@@ -36,6 +39,24 @@ bool take_resized();    // SIGWINCH
 bool any_pending();
 // Suspends so far: a write that sees this change has been cut by one.
 unsigned long stops();
+
+// The arrival of input. `own` is DURVO's own open of the input terminal (or -1); from now on
+// the kernel signals each arrival of input on it, and the handler only sets a flag, so a
+// step boundary learns without a system call whether there is anything to read. Returns
+// `own`, or -1 (having closed it) where the system gives no such signal: the input is then
+// polled at every step boundary. The flag starts set: what came before counts as arrived.
+int start_arrival_signal(int own);
+// Closes `own` (what start_arrival_signal returned, or -1) and puts the signal back as
+// start_arrival_signal found it.
+void stop_arrival_signal(int own);
+// Whether input may have arrived since the flag was last cleared.
+bool input_arrived();
+// Before a read of the input: what arrives from now on sets the flag again.
+void clear_arrival();
+// After a read of the own open (not one cut by a signal): a burst, more than anyone types
+// at once, keeps the flag set and holds the signal back while more is likely to follow; a
+// read that found little or nothing lets it through again.
+void after_read(bool burst);
 
 // Stops the program as Ctrl-Z does in a shell: the whole process group gets SIGTSTP, and
 // DURVO's handler undoes the set-up, stops, and does it again after fg.

@@ -1,11 +1,10 @@
-// The real tty: the set-up as changes with their undoing, the signal handlers and their
-// restore, the waits for keys and the writes of frames. TERM and the locale are read in
-// tty_environment.cpp.
+// The real tty: the set-up as changes with their undoing, the restore, the waits for keys
+// and the writes of frames. The signal handlers and their state are tty_signals.cpp's; TERM
+// and the locale are read in tty_environment.cpp.
 #include "terminal/tty_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,49 +118,10 @@ timespec to_timespec(std::chrono::nanoseconds d) {
   return ts;
 }
 
-}  // namespace
-
-// ---------------------------------------------------------------------------------------
-// The arrival of input. DURVO opens the terminal device once more for itself and asks the
-// kernel for a signal whenever input arrives on it; the handler only sets a flag, so a step
-// boundary learns for free whether there is anything to read. The flags that ask for the
-// signal (O_ASYNC, O_NONBLOCK) belong to DURVO's own open of the device, never to the
-// descriptors it shares with the shell. The signal is SIGURG, whose default is to be
-// ignored: switching O_ASYNC on makes the terminal's foreground process group the owner
-// until F_SETOWN names this process, and in that moment a signal may reach the others of
-// the group (a make or a shell that started DURVO), where SIGIO would end them.
-// ---------------------------------------------------------------------------------------
-
-namespace {
-
-struct Arrival {
-  volatile sig_atomic_t flag = 0;  // input may have arrived since the last read
-  struct sigaction previous {};
-  bool installed = false;
-  bool held = false;  // the signal is blocked: the flag stays set meanwhile
-};
-Arrival arrival;
-
-constexpr int arrival_signal = SIGURG;
-
-// While reads find much (a paste), more is likely to follow and the flag stays set, so the
-// signal that every arrival would bring is held back; a read that finds little or nothing
-// lets it through again, and one that came meanwhile is delivered then and sets the flag.
-void hold_arrival_signal(bool hold) {
-  if (arrival.held == hold) return;
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, arrival_signal);
-  ::sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
-  arrival.held = hold;
-}
-
-extern "C" void on_input_signal(int, siginfo_t* info, void*) {
-  if (info == nullptr || info->si_code != POLL_OUT) arrival.flag = 1;
-}
-
 // The same terminal as `fd`, opened anew: /proc/self/fd/N reopens the device it names,
-// else the device's name. -1 when neither opens it.
+// else the device's name. -1 when neither opens it. Non-blocking, and for the program
+// alone: the flags that ask for the arrival signal are set on it, never on the
+// descriptors shared with the shell.
 int open_same_terminal(int fd) {
   struct stat want {};
   if (::fstat(fd, &want) != 0 || !S_ISCHR(want.st_mode)) return -1;
@@ -178,50 +138,11 @@ int open_same_terminal(int fd) {
   return own;
 }
 
-// DURVO's own open of the terminal `in_fd` is, signalling each arrival of input; -1 where
-// the system does not give one (the input is then polled at every step boundary).
-int open_arrival_signal(int in_fd) {
-  int own = open_same_terminal(in_fd);
-  if (own < 0) return -1;
-  struct sigaction action {};
-  action.sa_sigaction = on_input_signal;
-  // A wait (ppoll) returns on the signal whatever SA_RESTART says, and the flag is seen;
-  // other calls (a write, tcsetattr's drain) go on as if nothing had come.
-  action.sa_flags = SA_SIGINFO | SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  if (::sigaction(arrival_signal, &action, &arrival.previous) != 0) {
-    ::close(own);
-    return -1;
-  }
-  arrival.installed = true;
-  arrival.flag = 1;  // whatever arrived before counts as arrived
-  int status = ::fcntl(own, F_GETFL);
-  if (::fcntl(own, F_SETSIG, arrival_signal) != 0 || status < 0 ||
-      ::fcntl(own, F_SETFL, status | O_ASYNC | O_NONBLOCK) != 0 ||
-      ::fcntl(own, F_SETOWN, ::getpid()) != 0) {
-    ::close(own);
-    return -1;
-  }
-  return own;
-}
-
-void close_arrival_signal(int own) {
-  if (own >= 0) ::close(own);  // no more signals: the last open with O_ASYNC is gone
-  // Ignored again first, which drops one held back, then let through.
-  if (arrival.installed) ::sigaction(arrival_signal, &arrival.previous, nullptr);
-  hold_arrival_signal(false);
-  arrival.installed = false;
-  arrival.flag = 0;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
 // TtyTerminal
 // ---------------------------------------------------------------------------------------
-
-// One terminal is set up at a time: the signal handlers' state is the process's.
-bool terminal_in_use = false;
 
 TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env,
                          std::chrono::milliseconds answer_wait, Screen screen, Mouse mouse)
@@ -230,7 +151,8 @@ TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env,
       decoder_(arrows_stand_in_for_keypad(env.term)),
       renderer_(env.utf8, erases_in_background(env.term)),
       sound_(env.sound) {
-  if (terminal_in_use) throw std::logic_error("a terminal is already set up");
+  // One terminal is set up at a time: the signal handlers' state is the process's.
+  if (tty_signals::in_use()) throw std::logic_error("a terminal is already set up");
   decoder_.set_utf8(env.utf8);
   decoder_.set_mouse(mouse == Mouse::clicks);
   int got;
@@ -239,8 +161,7 @@ TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env,
   if (got != 0) throw std::runtime_error("the input is not a terminal");
   raw_settings_ = raw_mode(saved_);
   tty_signals::install(in_fd_, out_fd_, saved_, raw_settings_);
-  terminal_in_use = true;
-  input_fd_ = open_arrival_signal(in_fd_);
+  input_fd_ = tty_signals::start_arrival_signal(open_same_terminal(in_fd_));
   // Whatever stops the set-up half way undoes what it had done (the destructor of a
   // half-built object does not run).
   struct UndoUnlessFinished {
@@ -322,7 +243,7 @@ void TtyTerminal::set_up_again() {
 void TtyTerminal::restore() {
   tty_signals::HoldStops hold;  // a suspend now would find the terminal half restored
   // First, so that no arrival signal comes between the restore's calls.
-  close_arrival_signal(input_fd_);
+  tty_signals::stop_arrival_signal(input_fd_);
   input_fd_ = -1;
   if (set_up_) {
     tty_signals::arm(false);
@@ -335,10 +256,7 @@ void TtyTerminal::restore() {
     }
     set_up_ = false;
   }
-  if (terminal_in_use) {
-    tty_signals::remove();
-    terminal_in_use = false;
-  }
+  tty_signals::remove();
 }
 
 void TtyTerminal::wait_for_query_replies(std::chrono::milliseconds answer_wait) {
@@ -367,7 +285,7 @@ void TtyTerminal::use_kitty_protocol() {
 // caller waits.
 bool TtyTerminal::read_available(std::vector<Key>& out, bool wait, Clock::time_point until) {
   if (input_fd_ >= 0 && !input_ended_) {
-    if (arrival.flag && read_input(out)) return true;
+    if (tty_signals::input_arrived() && read_input(out)) return true;
     if (!wait) return false;
   }
   // A bell is not kept back across a wait; while input keeps coming (a paste that keeps
@@ -408,14 +326,13 @@ bool TtyTerminal::read_available(std::vector<Key>& out, bool wait, Clock::time_p
 // leaves it set, as more is likely to follow, and holds the arrival signal back until a
 // read finds little or nothing.
 bool TtyTerminal::read_input(std::vector<Key>& out) {
-  arrival.flag = 0;
+  tty_signals::clear_arrival();
   int fd = input_fd_ >= 0 ? input_fd_ : in_fd_;
   char buffer[4096];
   ssize_t n = ::read(fd, buffer, sizeof buffer);
   const int error = n < 0 ? errno : 0;
   bool burst = n >= static_cast<ssize_t>(sizeof buffer / 4);
-  if (input_fd_ >= 0 && error != EINTR) hold_arrival_signal(burst);
-  if (burst) arrival.flag = 1;
+  if (input_fd_ >= 0 && error != EINTR) tty_signals::after_read(burst);
   if (n > 0) {
     std::string_view bytes(buffer, static_cast<std::size_t>(n));
     if (byte_listener_) byte_listener_(bytes);
@@ -438,7 +355,8 @@ bool TtyTerminal::read_input(std::vector<Key>& out) {
 bool TtyTerminal::input_may_have_arrived() {
   if (input_fd_ < 0 || !early_keys_.empty() || tty_signals::any_pending()) return true;
   if (input_ended_) return false;
-  return arrival.flag || (decoder_.has_pending() && now() >= decoder_.pending_deadline());
+  return tty_signals::input_arrived() ||
+         (decoder_.has_pending() && now() >= decoder_.pending_deadline());
 }
 
 void TtyTerminal::terminal_gone() {

@@ -1,7 +1,6 @@
-// The real terminal: a POSIX tty in raw mode on the alternate screen, with the keypad and
-// keyboard modes that tell the keypad apart. Owns the set-up and every way of undoing it
-// (normal, on signals, on suspend), the waits for keys and the one write per frame; leaves
-// decoding to KeyDecoder and drawing to Renderer.
+// The real terminal, a POSIX tty: raw mode on the alternate screen with the keypad modes,
+// the restore and the bytes that the signal handlers (tty_signals.h) restore with, the
+// waits for keys and the one write per frame; decoding is KeyDecoder's, drawing Renderer's.
 #pragma once
 
 #include <termios.h>

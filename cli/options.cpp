@@ -1,42 +1,66 @@
 // The option table and what reads it: the parser with its one-line errors, the usage lines
-// and --help. A new option is one row of the table and, if it needs one, a field of Options.
+// and --help, whose numbers come from the constants the code keeps. A new option is one row
+// of the table and, if it needs one, a field of Options.
 #include "cli/options.h"
 
 #include <algorithm>
 #include <charconv>
+#include <initializer_list>
+#include <iterator>
+#include <stdexcept>
 #include <system_error>
+#include <utility>
 
+#include "cli/script_modes.h"
+#include "coax/catalogue.h"
 #include "console/quote.h"
+#include "console/screen_model.h"
 
 namespace durvo {
 
 namespace {
 
-constexpr unsigned bit(Mode mode) {
-  return 1u << static_cast<unsigned>(mode);
-}
+// A set of modes, written as a list: {Mode::calculator, Mode::keys}.
+class Modes {
+ public:
+  constexpr Modes() = default;
+  constexpr Modes(std::initializer_list<Mode> modes) {
+    for (Mode mode : modes) bits_ |= bit(mode);
+  }
+  constexpr bool has(Mode mode) const { return (bits_ & bit(mode)) != 0; }
+  constexpr bool empty() const { return bits_ == 0; }
 
-struct OptionSpec {
-  std::string_view name;
-  // The value's placeholder; empty: the option takes no value; in brackets: the value may
-  // be left out.
-  std::string_view value;
-  Mode selects;        // the mode the option selects (when goes_with is 0)
-  unsigned goes_with;  // 0: selects a mode; otherwise the modes (bits) it may go with
-  std::string_view help;
-  void (*take)(Options&, std::string_view option, std::string_view value);
-  std::string_view needs;  // another option without which it means nothing; empty: none
-  // A mode whose selecting options this one stands for: given with none of them, an option
-  // of that mode's own (one that does not go with the calculator) selects it, and it cannot
-  // be combined with them. Mode::calculator: none.
-  Mode stands_for;
+ private:
+  static constexpr unsigned bit(Mode mode) { return 1u << static_cast<unsigned>(mode); }
+  unsigned bits_ = 0;
 };
 
-bool value_optional(const OptionSpec& option) {
-  return option.value.starts_with('[');
-}
-
 void take_nothing(Options&, std::string_view, std::string_view) {}
+
+// A row of the option table. An option either selects a mode or goes with some.
+struct OptionSpec {
+  std::string_view name;
+  // The value's placeholder in the usage lines and --help; empty: the option takes no value.
+  std::string_view value = {};
+  // The value may be left out: then the next argument is the value only when it does not
+  // begin with "-".
+  bool value_may_be_left_out = false;
+  // The mode the option selects; two options that select one cannot be combined.
+  std::optional<Mode> selects = std::nullopt;
+  // For an option that selects none: the modes it goes with.
+  Modes goes_with = {};
+  // Its line in --help; "{name}" stands for a number of help_numbers().
+  std::string_view help;
+  void (*take)(Options&, std::string_view option, std::string_view value) = take_nothing;
+  // Another option without which it means nothing.
+  std::optional<std::string_view> needs = std::nullopt;
+  // Another option it cannot be given with (named on one row of the two).
+  std::optional<std::string_view> excludes = std::nullopt;
+  // A mode whose selecting options this one stands for: given with none of them, an option
+  // of that mode's own (one that does not go with the calculator) selects it, and it cannot
+  // be combined with them.
+  std::optional<Mode> stands_for = std::nullopt;
+};
 
 void take_frequency(Options& o, std::string_view, std::string_view value) {
   o.frequency = std::string(value);
@@ -103,81 +127,125 @@ void take_mouse(Options& o, std::string_view, std::string_view) {
   o.mouse = true;
 }
 
-constexpr unsigned answer = bit(Mode::answer);
 // The modes that show lines, the user's own among them.
-constexpr unsigned with_lines =
-    bit(Mode::calculator) | bit(Mode::batch) | answer | bit(Mode::lines);
-constexpr unsigned calculator = bit(Mode::calculator);
+constexpr Modes with_lines = {Mode::calculator, Mode::batch, Mode::answer, Mode::lines};
 
 // In the order --help lists them.
 constexpr OptionSpec option_table[] = {
-    {"--keys", "", Mode::keys, 0, "show what DURVO makes of each key pressed, until Ctrl-C",
-     take_nothing, "", Mode::calculator},
-    {"--mouse", "", Mode::calculator, bit(Mode::calculator) | bit(Mode::keys),
-     "a click on a soft-key label acts as that key; at the command line, a click on a "
-     "keypad hint as that key and Enter",
-     take_mouse, "", Mode::calculator},
-    {"--batch", "", Mode::batch, 0,
-     "read command lines on standard input; write a JSON object per command read", take_nothing, "",
-     Mode::calculator},
-    {"--strict", "", Mode::batch, bit(Mode::batch),
-     "with --batch: the first line that names no command, or that the line input or the "
-     "number prompt refuses, ends the run with status 1 and one line on stderr",
-     take_strict, "", Mode::calculator},
-    {"--frequency", "VALUE+UNIT", Mode::answer, 0,
-     "answer for a frequency, its unit at the end: Hz, kHz, MHz, GHz", take_frequency, "",
-     Mode::calculator},
-    {"--wavelength", "VALUE+UNIT", Mode::answer, 0,
-     "answer for a wavelength, its unit at the end: m, mm", take_wavelength, "", Mode::calculator},
-    {"--line", "ROW|NAME", Mode::answer, answer,
-     "the line: a row number (0 to 66, then your own lines) or a name, such as RG-213", take_line,
-     "", Mode::calculator},
-    {"--eighths", "N", Mode::answer, answer,
-     "the piece of line in eighths of a wavelength (default 0)", take_eighths, "",
-     Mode::calculator},
-    {"--lines", "", Mode::lines, 0, "the catalogue of lines as a tab-separated table", take_nothing,
-     "", Mode::calculator},
-    {"--json", "", Mode::answer, answer | bit(Mode::lines), "the answer or the catalogue as JSON",
-     take_json, "", Mode::calculator},
-    {"--lines-file", "PATH", Mode::calculator, with_lines,
-     "your own lines from PATH, not from ~/.config/durvo/lines.tsv", take_lines_file, "",
-     Mode::calculator},
-    {"--no-lines-file", "", Mode::calculator, with_lines, "only the built-in lines, no file",
-     take_no_lines_file, "", Mode::calculator},
-    {"--rig", "[HOST][:PORT]", Mode::calculator, calculator | bit(Mode::batch),
-     "follow the radio through hamlib's rigctld at HOST:PORT (by default 127.0.0.1:4532; an "
-     "IPv6 address as [ADDR]:PORT): each time its frequency changes it is entered as if typed "
-     "(Hz, Freq and the number) while the command line waits empty. Only reads the "
-     "frequency; never sets the radio. With --batch, or instead of --frequency, the "
-     "frequency is read once.",
-     take_rig, "", Mode::answer},
-    {"--rig-interval", "MS", Mode::calculator, calculator,
-     "ask rigctld every MS milliseconds (100 to 60000; by default 500)", take_rig_interval, "--rig",
-     Mode::calculator},
-    {"--help", "", Mode::help, 0, "this text", take_nothing, "", Mode::calculator},
-    {"--version", "", Mode::version, 0, "the version", take_nothing, "", Mode::calculator},
+    {.name = "--keys",
+     .selects = Mode::keys,
+     .help = "show what DURVO makes of each key pressed, until Ctrl-C"},
+    {.name = "--mouse",
+     .goes_with = {Mode::calculator, Mode::keys},
+     .help = "a click on a soft-key label acts as that key; at the command line, a click on a "
+             "keypad hint as that key and Enter",
+     .take = take_mouse},
+    {.name = "--batch",
+     .selects = Mode::batch,
+     .help = "read command lines on standard input; write a JSON object per command read"},
+    {.name = "--strict",
+     .goes_with = {Mode::batch},
+     .help = "with --batch: the first line that names no command, or that the line input or the "
+             "number prompt refuses, ends the run with status {failure_status} and one line on "
+             "stderr",
+     .take = take_strict},
+    {.name = "--frequency",
+     .value = "VALUE+UNIT",
+     .selects = Mode::answer,
+     .help = "answer for a frequency, its unit at the end: Hz, kHz, MHz, GHz",
+     .take = take_frequency},
+    {.name = "--wavelength",
+     .value = "VALUE+UNIT",
+     .selects = Mode::answer,
+     .help = "answer for a wavelength, its unit at the end: m, mm",
+     .take = take_wavelength},
+    {.name = "--line",
+     .value = "ROW|NAME",
+     .goes_with = {Mode::answer},
+     .help = "the line: a row number (0 to {last_row}, then your own lines) or a name, such as "
+             "RG-213",
+     .take = take_line},
+    {.name = "--eighths",
+     .value = "N",
+     .goes_with = {Mode::answer},
+     .help = "the piece of line in eighths of a wavelength (default {default_eighths})",
+     .take = take_eighths},
+    {.name = "--lines",
+     .selects = Mode::lines,
+     .help = "the catalogue of lines as a tab-separated table"},
+    {.name = "--json",
+     .goes_with = {Mode::answer, Mode::lines},
+     .help = "the answer or the catalogue as JSON",
+     .take = take_json},
+    {.name = "--lines-file",
+     .value = "PATH",
+     .goes_with = with_lines,
+     .help = "your own lines from PATH, not from ~/.config/durvo/lines.tsv",
+     .take = take_lines_file,
+     .excludes = "--no-lines-file"},
+    {.name = "--no-lines-file",
+     .goes_with = with_lines,
+     .help = "only the built-in lines, no file",
+     .take = take_no_lines_file},
+    {.name = "--rig",
+     .value = "[HOST][:PORT]",
+     .value_may_be_left_out = true,
+     .goes_with = {Mode::calculator, Mode::batch},
+     .help = "follow the radio through hamlib's rigctld at HOST:PORT (by default 127.0.0.1:4532; "
+             "an IPv6 address as [ADDR]:PORT): each time its frequency changes it is entered as "
+             "if typed (Hz, Freq and the number) while the command line waits empty. Only reads "
+             "the frequency; never sets the radio. With --batch, or instead of --frequency, the "
+             "frequency is read once.",
+     .take = take_rig,
+     .stands_for = Mode::answer},
+    {.name = "--rig-interval",
+     .value = "MS",
+     .goes_with = {Mode::calculator},
+     .help = "ask rigctld every MS milliseconds ({shortest_rig_interval} to "
+             "{longest_rig_interval}; by default {default_rig_interval})",
+     .take = take_rig_interval,
+     .needs = "--rig"},
+    {.name = "--help", .selects = Mode::help, .help = "this text"},
+    {.name = "--version", .selects = Mode::version, .help = "the version"},
 };
 
 // The usage lines, one per mode, in this order.
 constexpr Mode usage_modes[] = {Mode::calculator, Mode::keys, Mode::batch,  Mode::answer,
                                 Mode::lines,      Mode::help, Mode::version};
 
-const OptionSpec* find_option(std::string_view name) {
+constexpr const OptionSpec* find_option(std::string_view name) {
   for (const OptionSpec& option : option_table) {
     if (option.name == name) return &option;
   }
   return nullptr;
 }
 
+// Each row either selects a mode or goes with some, has a placeholder for a value that may
+// be left out, and names only options of the table.
+constexpr bool table_is_sound() {
+  for (const OptionSpec& option : option_table) {
+    if (option.selects.has_value() == !option.goes_with.empty()) return false;
+    if (option.value_may_be_left_out && option.value.empty()) return false;
+    if (option.needs && find_option(*option.needs) == nullptr) return false;
+    if (option.excludes && find_option(*option.excludes) == nullptr) return false;
+  }
+  return true;
+}
+static_assert(table_is_sound());
+
+// Whether `option` is one of `mode`'s own: one that goes with it and not with the calculator.
+bool is_own_option_of(const OptionSpec& option, Mode mode) {
+  return option.goes_with.has(mode) && !option.goes_with.has(Mode::calculator);
+}
+
 // "--a", "--a or --b", "--a, --b or --c": the options that select one of `modes`, or stand
 // for those that do, and the calculator first when it is one of them.
-std::string selecting_options(unsigned modes) {
+std::string selecting_options(Modes modes) {
   std::vector<std::string_view> names;
-  if ((modes & bit(Mode::calculator)) != 0) names.push_back("the calculator (no option)");
+  if (modes.has(Mode::calculator)) names.push_back("the calculator (no option)");
   for (const OptionSpec& option : option_table) {
-    const bool selects = option.goes_with == 0 && (modes & bit(option.selects)) != 0;
-    const bool stands_for =
-        option.stands_for != Mode::calculator && (modes & bit(option.stands_for));
+    const bool selects = option.selects && modes.has(*option.selects);
+    const bool stands_for = option.stands_for && modes.has(*option.stands_for);
     if (selects || stands_for) names.push_back(option.name);
   }
   std::string out;
@@ -186,10 +254,6 @@ std::string selecting_options(unsigned modes) {
     out += names[i];
   }
   return out;
-}
-
-bool was_given(const std::vector<const OptionSpec*>& given, std::string_view name) {
-  return std::find(given.begin(), given.end(), find_option(name)) != given.end();
 }
 
 std::string with_value(const OptionSpec& option) {
@@ -201,192 +265,321 @@ std::string with_value(const OptionSpec& option) {
   return out;
 }
 
+// The options given so far, and what they made of Options.
+struct CommandLine {
+  Options options;
+  const OptionSpec* mode_option = nullptr;  // the one given that selects a mode
+  std::vector<const OptionSpec*> given;
+
+  bool has(const OptionSpec& option) const {
+    return std::find(given.begin(), given.end(), &option) != given.end();
+  }
+  bool has(std::string_view name) const { return has(*find_option(name)); }
+};
+
+UsageError cannot_combine(const OptionSpec& a, const OptionSpec& b) {
+  return {"durvo: " + quoted_text(a.name) + " and " + quoted_text(b.name) + " cannot be combined"};
+}
+
+UsageError goes_with(const OptionSpec& option, std::string_view what) {
+  return {"durvo: " + quoted_text(option.name) + " goes with " + std::string(what)};
+}
+
+// The row `arg` names, "--name" or "--name=value".
+const OptionSpec& named_option(std::string_view arg) {
+  if (arg.size() < 2 || arg[0] != '-') {
+    throw UsageError{"durvo: unexpected argument " + quoted_text(arg)};
+  }
+  const std::string_view name = arg.substr(0, arg.find('='));
+  const OptionSpec* option = find_option(name);
+  if (option == nullptr) throw UsageError{"durvo: unknown option " + quoted_text(name)};
+  return *option;
+}
+
+// The value of `option`, named by args[i]: after its "=", or the next argument (then `i`
+// moves on to it), or none.
+std::string_view option_value(const OptionSpec& option, const std::vector<std::string_view>& args,
+                              std::size_t& i) {
+  const std::string_view arg = args[i];
+  const std::size_t equals = arg.find('=');
+  const bool next_is_value =
+      i + 1 < args.size() && !(option.value_may_be_left_out && args[i + 1].starts_with('-'));
+  if (option.value.empty()) {
+    if (equals != std::string_view::npos) {
+      throw UsageError{"durvo: option " + quoted_text(option.name) + " takes no value"};
+    }
+    return {};
+  }
+  if (equals != std::string_view::npos) return arg.substr(equals + 1);
+  if (next_is_value) return args[++i];
+  if (option.value_may_be_left_out) return {};
+  throw UsageError{"durvo: option " + quoted_text(option.name) + " needs a value (" +
+                   std::string(option.value) + ")"};
+}
+
+// Takes the option args[i] names, and its value, into `line`.
+void take_option(CommandLine& line, const std::vector<std::string_view>& args, std::size_t& i) {
+  const OptionSpec& option = named_option(args[i]);
+  if (line.has(option)) {
+    throw UsageError{"durvo: option " + quoted_text(option.name) + " given twice"};
+  }
+  line.given.push_back(&option);
+  const std::string_view value = option_value(option, args, i);
+  if (option.selects) {
+    if (line.mode_option != nullptr) throw cannot_combine(*line.mode_option, option);
+    line.mode_option = &option;
+    line.options.mode = *option.selects;
+  }
+  option.take(line.options, option.name, value);
+}
+
+// Two options of which one excludes the other.
+void refuse_excluded(const CommandLine& line) {
+  for (const OptionSpec* option : line.given) {
+    if (option->excludes && line.has(*option->excludes)) {
+      throw cannot_combine(*option, *find_option(*option->excludes));
+    }
+  }
+}
+
+// An option that stands for a mode's selecting options cannot be given with one of them;
+// without one, an option of that mode's own selects the mode.
+void select_by_stand_in(CommandLine& line) {
+  for (const OptionSpec* option : line.given) {
+    if (!option->stands_for) continue;
+    const Mode mode = *option->stands_for;
+    if (line.mode_option != nullptr) {
+      if (line.mode_option->selects == mode) throw cannot_combine(*line.mode_option, *option);
+    } else if (std::any_of(line.given.begin(), line.given.end(),
+                           [&](const OptionSpec* o) { return is_own_option_of(*o, mode); })) {
+      line.options.mode = mode;
+    }
+  }
+}
+
+// An option given without the mode or the other option it goes with. One standing for the
+// mode's selecting options goes with that mode.
+void refuse_misplaced(const CommandLine& line) {
+  const Mode mode = line.options.mode;
+  for (const OptionSpec* option : line.given) {
+    if (option->stands_for == mode) continue;
+    if (!option->goes_with.empty() && !option->goes_with.has(mode)) {
+      throw goes_with(*option, selecting_options(option->goes_with));
+    }
+    if (option->needs && !line.has(*option->needs)) throw goes_with(*option, *option->needs);
+  }
+}
+
 }  // namespace
 
 Options parse_options(const std::vector<std::string_view>& args) {
-  Options options;
-  const OptionSpec* mode_option = nullptr;
-  std::vector<const OptionSpec*> given;
-  bool options_ended = false;
+  CommandLine line;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (!options_ended && arg == "--") {
-      options_ended = true;
-      continue;
-    }
-    if (options_ended || arg.size() < 2 || arg[0] != '-') {
-      throw UsageError{"durvo: unexpected argument " + quoted_text(arg)};
-    }
-    const std::size_t equals = arg.find('=');
-    const std::string_view name = arg.substr(0, equals);
-    const OptionSpec* option = find_option(name);
-    if (option == nullptr) throw UsageError{"durvo: unknown option " + quoted_text(name)};
-    if (std::find(given.begin(), given.end(), option) != given.end()) {
-      throw UsageError{"durvo: option " + quoted_text(name) + " given twice"};
-    }
-    given.push_back(option);
-
-    std::string_view value;
-    if (option->value.empty()) {
-      if (equals != std::string_view::npos) {
-        throw UsageError{"durvo: option " + quoted_text(name) + " takes no value"};
+    if (args[i] == "--") {
+      // Nothing may follow: DURVO takes no operands.
+      if (i + 1 < args.size()) {
+        throw UsageError{"durvo: unexpected argument " + quoted_text(args[i + 1])};
       }
-    } else if (equals != std::string_view::npos) {
-      value = arg.substr(equals + 1);
-    } else if (value_optional(*option)) {
-      if (i + 1 < args.size() && !args[i + 1].starts_with('-')) value = args[++i];
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
-      throw UsageError{"durvo: option " + quoted_text(name) + " needs a value (" +
-                       std::string(option->value) + ")"};
+      break;
     }
-
-    if (option->goes_with == 0) {
-      if (mode_option != nullptr) {
-        throw UsageError{"durvo: " + quoted_text(mode_option->name) + " and " +
-                         quoted_text(option->name) + " cannot be combined"};
-      }
-      mode_option = option;
-      options.mode = option->selects;
-    }
-    option->take(options, name, value);
+    take_option(line, args, i);
   }
-  if (was_given(given, "--lines-file") && was_given(given, "--no-lines-file")) {
-    throw UsageError{"durvo: '--lines-file' and '--no-lines-file' cannot be combined"};
-  }
-  for (const OptionSpec* option : given) {
-    if (option->stands_for == Mode::calculator) continue;
-    if (mode_option != nullptr && mode_option->selects == option->stands_for) {
-      throw UsageError{"durvo: " + quoted_text(mode_option->name) + " and " +
-                       quoted_text(option->name) + " cannot be combined"};
-    }
-    const bool of_that_mode = std::any_of(given.begin(), given.end(), [&](const OptionSpec* o) {
-      return (o->goes_with & bit(option->stands_for)) != 0 && (o->goes_with & calculator) == 0;
-    });
-    if (mode_option == nullptr && of_that_mode) options.mode = option->stands_for;
-  }
-  for (const OptionSpec* option : given) {
-    if (option->stands_for == options.mode && options.mode != Mode::calculator) continue;
-    if (option->goes_with != 0 && (option->goes_with & bit(options.mode)) == 0) {
-      throw UsageError{"durvo: " + quoted_text(option->name) + " goes with " +
-                       selecting_options(option->goes_with)};
-    }
-    if (!option->needs.empty() &&
-        std::none_of(given.begin(), given.end(),
-                     [&](const OptionSpec* o) { return o->name == option->needs; })) {
-      throw UsageError{"durvo: " + quoted_text(option->name) + " goes with " +
-                       std::string(option->needs)};
-    }
-  }
-  return options;
+  refuse_excluded(line);
+  select_by_stand_in(line);
+  refuse_misplaced(line);
+  return line.options;
 }
 
 bool reads_lines_file(Mode mode) {
-  return (with_lines & bit(mode)) != 0;
+  return with_lines.has(mode);
 }
 
+namespace {
+
+// The width of the usage lines and of --help.
+constexpr std::size_t text_width = 79;
+
+// The words of `mode`'s usage line: the options that select it, or stand for those that do,
+// as alternatives, then those that go with it, in brackets.
+std::vector<std::string> usage_words(Mode mode) {
+  std::vector<std::string> words;
+  for (const OptionSpec& option : option_table) {
+    if (option.selects == mode || option.stands_for == mode) words.push_back(with_value(option));
+  }
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) words[i] += " |";
+  for (const OptionSpec& option : option_table) {
+    // Appended, not "[" + ...: g++ 12 warns of a false overlap there (-Wrestrict).
+    if (option.goes_with.has(mode))
+      words.push_back(std::string("[").append(with_value(option)) + "]");
+  }
+  return words;
+}
+
+// `start` and the words, wrapped at the width under the first word.
+std::string usage_line(std::string_view start, const std::vector<std::string>& words) {
+  const std::string indent(start.size() + 1, ' ');
+  std::string out(start);
+  std::size_t length = out.size();  // of the line being filled
+  for (const std::string& word : words) {
+    if (length + 1 + word.size() > text_width) {
+      out.append("\n").append(indent).append(word);
+      length = indent.size() + word.size();
+    } else {
+      out += ' ' + word;
+      length += 1 + word.size();
+    }
+  }
+  return out + "\n";
+}
+
+// "a second", "3 seconds".
+std::string seconds_text(std::chrono::seconds time) {
+  return time.count() == 1 ? "a second" : std::to_string(time.count()) + " seconds";
+}
+
+// `text` with each "{name}" replaced by the number that the code keeps under that name.
+std::string filled(std::string_view text) {
+  const std::pair<std::string_view, std::string> numbers[] = {
+      {"columns", std::to_string(ScreenModel::cols)},
+      {"rows", std::to_string(ScreenModel::rows)},
+      {"last_row", std::to_string(coax_rows - 1)},
+      {"default_eighths", std::to_string(Options{}.eighths)},
+      {"shortest_rig_interval", std::to_string(shortest_rig_interval_ms)},
+      {"longest_rig_interval", std::to_string(longest_rig_interval_ms)},
+      {"default_rig_interval", std::to_string(default_rig_interval_ms)},
+      {"rig_answer_time", seconds_text(rig_answer_time)},
+      {"longest_rig_retry", seconds_text(longest_rig_retry)},
+      {"rig_lookup_time", seconds_text(rig_lookup_time)},
+      {"function_key_wait", seconds_text(function_key_wait)},
+      {"failure_status", std::to_string(failure_status)},
+      {"usage_status", std::to_string(usage_status)},
+  };
+  std::string out;
+  for (std::size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{')) {
+    const std::size_t close = text.find('}', open);
+    const std::string_view name = text.substr(open + 1, close - open - 1);
+    const auto* number = std::find_if(std::begin(numbers), std::end(numbers),
+                                      [&](const auto& n) { return n.first == name; });
+    if (close == std::string_view::npos || number == std::end(numbers)) {
+      throw std::logic_error("no number named in " + std::string(text));
+    }
+    out += text.substr(0, open);
+    out += number->second;
+    text.remove_prefix(close + 1);
+  }
+  return out + std::string(text);
+}
+
+// `text` filled and wrapped at the width; its first line begins at `column`, and so do the
+// lines after it, indented.
+std::string wrapped(std::string_view text, std::size_t column) {
+  const std::string full = filled(text);
+  std::string_view rest = full;
+  std::string out;
+  while (column + rest.size() > text_width) {
+    const std::size_t cut = rest.rfind(' ', text_width - column);
+    if (cut == std::string_view::npos) break;
+    out += std::string(rest.substr(0, cut)) + "\n" + std::string(column, ' ');
+    rest.remove_prefix(cut + 1);
+  }
+  return out + std::string(rest) + "\n";
+}
+
+// Names in one column, four past the longest, and beside each its text, wrapped.
+std::string two_columns(const std::vector<std::pair<std::string, std::string_view>>& rows) {
+  std::size_t column = 0;
+  for (const auto& row : rows) column = std::max(column, row.first.size());
+  column += 4;
+  std::string out;
+  for (const auto& [name, text] : rows) {
+    std::string line = "  " + name;
+    line.resize(column, ' ');
+    out += line + wrapped(text, column);
+  }
+  return out;
+}
+
+std::string option_list() {
+  std::vector<std::pair<std::string, std::string_view>> rows;
+  for (const OptionSpec& option : option_table) rows.emplace_back(with_value(option), option.help);
+  return two_columns(rows);
+}
+
+std::string rig_status_list() {
+  return two_columns({
+      {"rig: 14200000 Hz", "the radio's frequency, as rigctld gave it"},
+      {"rig: connecting", "the first connection to HOST:PORT is under way"},
+      {"rig: no rigctld",
+       "nothing accepted a connection at HOST:PORT (refused, unreachable, or no answer within "
+       "{rig_answer_time})"},
+      {"rig: not answering",
+       "rigctld at HOST:PORT took the connection but left a request unanswered for "
+       "{rig_answer_time}"},
+      {"rig: error -N",
+       "rigctld answered RPRT -N: hamlib's error N, such as -5 (the radio did not answer "
+       "rigctld in time)"},
+      {"rig: bad reply", "what answered at HOST:PORT is not a frequency from rigctld"},
+      {"rig: connection lost", "rigctld at HOST:PORT closed the connection"},
+      {"..., not used",
+       "a frequency of 0 Hz or less, or one the calculator refuses: it is shown, not entered"},
+  });
+}
+
+}  // namespace
+
 std::string usage_text() {
-  constexpr std::size_t width = 79;
-  const std::string indent = "             ";  // under the first option of a line
   std::string out;
   for (Mode mode : usage_modes) {
-    std::string line = out.empty() ? "usage: durvo" : "       durvo";
-    std::size_t line_start = 0;
-    auto add = [&](const std::string& word) {
-      if (line.size() - line_start + 1 + word.size() > width) {
-        line += "\n" + indent;
-        line_start = line.size() - indent.size();
-        line += word;
-      } else {
-        line += ' ' + word;
-      }
-    };
-    std::vector<std::string> alternatives;
-    for (const OptionSpec& option : option_table) {
-      const bool selects = option.goes_with == 0 && option.selects == mode;
-      if (!selects && (option.stands_for != mode || mode == Mode::calculator)) continue;
-      alternatives.push_back(with_value(option));
-    }
-    for (std::size_t i = 0; i < alternatives.size(); ++i) {
-      add(alternatives[i] + (i + 1 < alternatives.size() ? " |" : ""));
-    }
-    for (const OptionSpec& option : option_table) {
-      if (option.goes_with & bit(mode))
-        add(std::string(1, '[').append(with_value(option)).append("]"));
-    }
-    out += line + "\n";
+    out += usage_line(out.empty() ? "usage: durvo" : "       durvo", usage_words(mode));
   }
   return out;
 }
 
 std::string help_text() {
-  std::string out = usage_text();
-  out +=
-      "\n"
-      "A full-screen calculator for radio work on an 80x25 colour terminal: frequency\n"
-      "and wavelength, and the length and capacitance of a piece of transmission line.\n"
-      "Without options it runs on the terminal. --batch, --frequency, --wavelength and\n"
-      "--lines need no terminal: they run the same calculator on an in-memory screen.\n"
-      "--rig with --line, --eighths or --json answers for the radio's frequency.\n"
-      "\n"
-      "Options:\n";
-  // The option list: names in one column, help beside them, wrapped at the width.
-  constexpr std::size_t width = 79;
-  std::size_t column = 0;
-  for (const OptionSpec& option : option_table)
-    column = std::max(column, with_value(option).size());
-  column += 4;
-  for (const OptionSpec& option : option_table) {
-    std::string line = "  " + with_value(option);
-    line.resize(column, ' ');
-    std::string_view help = option.help;
-    while (column + help.size() > width) {
-      const std::size_t cut = help.rfind(' ', width - column);
-      line += std::string(help.substr(0, cut)) + "\n";
-      line += std::string(column, ' ');
-      help.remove_prefix(cut + 1);
-    }
-    out += line + std::string(help) + "\n";
-  }
-  out +=
-      "\n"
-      "With --rig, row 1 shows after the banner:\n"
-      "  rig: 14200000 Hz      the radio's frequency, as rigctld gave it\n"
-      "  rig: connecting       the first connection to HOST:PORT is under way\n"
-      "  rig: no rigctld       nothing accepted a connection at HOST:PORT (refused,\n"
-      "                        unreachable, or no answer within a second)\n"
-      "  rig: not answering    rigctld at HOST:PORT took the connection but left a\n"
-      "                        request unanswered for a second\n"
-      "  rig: error -N         rigctld answered RPRT -N: hamlib's error N, such as -5\n"
-      "                        (the radio did not answer rigctld in time)\n"
-      "  rig: bad reply        what answered at HOST:PORT is not a frequency from\n"
-      "                        rigctld\n"
-      "  rig: connection lost  rigctld at HOST:PORT closed the connection\n"
-      "  ..., not used         a frequency of 0 Hz or less, or one the calculator\n"
-      "                        refuses: it is shown, not entered\n"
-      "After each fault DURVO connects again, waiting at most 2 seconds between tries.\n"
-      "A HOST that cannot be looked up within 3 seconds ends DURVO at once (status 2).\n"
-      "\n"
-      "Keys: F1 frequency, F2 wavelength, F3 reset, F4-F7 Hz kHz MHz GHz, F8 metres,\n"
-      "F9 millimetres, F10 quit, F11/F12 previous/next cable; keypad 4 and 6 shorten\n"
-      "and lengthen the piece (the arrow keys Left/Right where the terminal cannot\n"
-      "tell them apart); Ctrl-C at a prompt ends at once; Ctrl-Z suspends. Where the\n"
-      "terminal keeps a function key for itself: Esc, then 1-9, 0, - or = within a\n"
-      "second, is F1-F9, F10, F11 or F12; so is Alt with that key.\n"
-      "\n"
-      "Batch lines are what one types at the screen's command line and prompts: a\n"
-      "command word (Freq, W/Lngth, Reset, Hz, Khz, Mhz, Ghz, Metres, MilliM, DOWN,\n"
-      "UP, Quit), a trap phrase (Increase Coax Length, Decrease Coax Length) or,\n"
-      "after Freq and W/Lngth, a number.\n"
-      "\n"
-      "Examples:\n"
-      "  durvo --frequency 14.2MHz --line RG-213 --eighths 3\n"
-      "  durvo --wavelength 2m --line 53 --json\n"
-      "  for f in 7.1 14.2 28.5; do durvo --frequency ${f}MHz --line RG-213; done\n"
-      "  printf 'Mhz\\nFreq\\n145\\nUP\\n' | durvo --batch\n"
-      "  durvo --lines | column -t -s \"$(printf '\\t')\"\n";
-  return out;
+  return usage_text() + "\n" +
+         wrapped(
+             "A full-screen calculator for radio work on an {columns}x{rows} colour terminal: "
+             "frequency and wavelength, and the length and capacitance of a piece of "
+             "transmission line.",
+             0) +
+         "Without options it runs on the terminal. --batch, --frequency, --wavelength and\n"
+         "--lines need no terminal: they run the same calculator on an in-memory screen.\n"
+         "--rig with --line, --eighths or --json answers for the radio's frequency.\n"
+         "\n"
+         "Options:\n" +
+         option_list() +
+         "\n"
+         "With --rig, row 1 shows after the banner:\n" +
+         rig_status_list() +
+         wrapped(
+             "After each fault DURVO connects again, waiting at most {longest_rig_retry} "
+             "between tries.",
+             0) +
+         wrapped(
+             "A HOST that cannot be looked up within {rig_lookup_time} ends DURVO at once "
+             "(status {usage_status}).",
+             0) +
+         "\n" +
+         wrapped(
+             "Keys: F1 frequency, F2 wavelength, F3 reset, F4-F7 Hz kHz MHz GHz, F8 metres, "
+             "F9 millimetres, F10 quit, F11/F12 previous/next cable; keypad 4 and 6 shorten "
+             "and lengthen the piece (the arrow keys Left/Right where the terminal cannot "
+             "tell them apart); Ctrl-C at a prompt ends at once; Ctrl-Z suspends. Where the "
+             "terminal keeps a function key for itself: Esc, then 1-9, 0, - or = within "
+             "{function_key_wait}, is F1-F9, F10, F11 or F12; so is Alt with that key.",
+             0) +
+         "\n"
+         "Batch lines are what one types at the screen's command line and prompts: a\n"
+         "command word (Freq, W/Lngth, Reset, Hz, Khz, Mhz, Ghz, Metres, MilliM, DOWN,\n"
+         "UP, Quit), a trap phrase (Increase Coax Length, Decrease Coax Length) or,\n"
+         "after Freq and W/Lngth, a number.\n"
+         "\n"
+         "Examples:\n"
+         "  durvo --frequency 14.2MHz --line RG-213 --eighths 3\n"
+         "  durvo --wavelength 2m --line 53 --json\n"
+         "  for f in 7.1 14.2 28.5; do durvo --frequency ${f}MHz --line RG-213; done\n"
+         "  printf 'Mhz\\nFreq\\n145\\nUP\\n' | durvo --batch\n"
+         "  durvo --lines | column -t -s \"$(printf '\\t')\"\n";
 }
 
 }  // namespace durvo

@@ -3,6 +3,7 @@
 // what a value means is for the mode that takes it.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,9 +46,18 @@ struct UsageError {
 // The largest --eighths: each eighth is one pass of the calculator.
 inline constexpr int max_eighths = 100000;
 
-// The range of --rig-interval, in milliseconds.
+// The range of --rig-interval, in milliseconds, and the interval without it.
 inline constexpr int shortest_rig_interval_ms = 100;
 inline constexpr int longest_rig_interval_ms = 60000;
+inline constexpr int default_rig_interval_ms = 500;
+
+// The times --help tells. The lookup's is used where the lookup is made; the others are
+// kept below the command line, by the rig client's timing and the key decoder, and the
+// program, which sees both, checks at compile time that they are these.
+inline constexpr std::chrono::seconds rig_lookup_time{3};    // the one lookup of a --rig name
+inline constexpr std::chrono::seconds rig_answer_time{1};    // for a connection, for a reply
+inline constexpr std::chrono::seconds longest_rig_retry{2};  // between connection tries
+inline constexpr std::chrono::seconds function_key_wait{1};  // from Esc to its top-row key
 
 // `args` without the program name. Throws UsageError. "--" ends the options; a value is
 // given as the next argument or after "="; a value that may be left out (--rig's) is taken

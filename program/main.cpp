@@ -23,6 +23,7 @@
 #include "program/rig_link.h"
 #include "program/streams.h"
 #include "rig/rig_client.h"
+#include "terminal/key_decoder.h"
 #include "terminal/tty_terminal.h"
 
 #ifndef DURVO_VERSION
@@ -31,6 +32,9 @@
 
 namespace durvo {
 namespace {
+
+// --help tells how long the key decoder waits after Esc for the key that makes an F key.
+static_assert(KeyDecoder::function_key_wait == function_key_wait);
 
 constexpr int no_terminal_status = 2;
 constexpr int bad_lines_file_status = 2;

@@ -4,16 +4,16 @@
 #include <chrono>
 #include <cstdio>
 
+#include "cli/options.h"
 #include "console/quote.h"
 #include "program/streams.h"
 
 namespace durvo {
-namespace {
 
-// How long the one lookup of a --rig name may take, before the terminal is set up.
-constexpr std::chrono::milliseconds rig_lookup_time{3000};
-
-}  // namespace
+// --help tells the rig client's times, which are its defaults.
+static_assert(RigTiming{}.interval == std::chrono::milliseconds(default_rig_interval_ms));
+static_assert(RigTiming{}.request_timeout == rig_answer_time);
+static_assert(RigTiming{}.longest_retry == longest_rig_retry);
 
 ErrandWake RigClientLink::wake() {
   RigClient::Wait w = client_.wait();

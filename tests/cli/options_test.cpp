@@ -144,6 +144,8 @@ TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
       {{"--lines-file="}, "durvo: option '--lines-file' needs a file name"},
       {{"--lines-file", "a", "--no-lines-file"},
        "durvo: '--lines-file' and '--no-lines-file' cannot be combined"},
+      {{"--no-lines-file", "--lines-file", "a"},
+       "durvo: '--lines-file' and '--no-lines-file' cannot be combined"},
       {{"--no-lines-file", "--no-lines-file"}, "durvo: option '--no-lines-file' given twice"},
       {{"--keys", "--no-lines-file"},
        "durvo: '--no-lines-file' goes with the calculator (no option), --batch, --frequency, "
@@ -169,6 +171,10 @@ TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
        "durvo: '--rig-interval' goes with the calculator (no option)"},
       {{"--rig", "--json", "--rig-interval", "200"},
        "durvo: '--rig-interval' goes with the calculator (no option)"},
+      {{"--frequency", "1MHz", "--rig-interval", "200"},
+       "durvo: '--rig-interval' goes with the calculator (no option)"},
+      {{"--json", "--rig", "--lines"},
+       "durvo: '--rig' goes with the calculator (no option) or --batch"},
       // Outside text is escaped and cut short.
       {{"--\x1b]0;title\x07"}, "durvo: unknown option '--U+001B]0;titleU+0007'"},
       {{"\x1b[2J\xc2\x9b\x9b\xe2\x80\xae"},

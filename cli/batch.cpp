@@ -11,6 +11,7 @@
 #include "app/rig_follow.h"
 #include "console/console.h"
 #include "console/console_numbers.h"
+#include "console/console_reports.h"
 #include "console/quote.h"
 #include "console/terminal.h"
 #include "console/utf8.h"
@@ -66,7 +67,9 @@ TextCharacter text_character(std::string_view rest) {
   return {replacement, c.length, std::move(name)};
 }
 
-class BatchTerminal final : public Terminal {
+// Batch mode's terminal and the listener of the console's reports in one: a report is
+// kept for the line of the input that the terminal handed over last.
+class BatchTerminal final : public Terminal, public ConsoleReports {
  public:
   BatchTerminal(ByteSource& input, bool strict) : input_(input), strict_(strict) {}
 
@@ -243,7 +246,7 @@ BatchResult run_batch(ByteSource& input, const CommandReadReport& report,
                       const std::vector<CoaxEntry>& user_rows, std::optional<double> radio_hz,
                       bool strict) {
   BatchTerminal terminal(input, strict);
-  Console console(terminal);
+  Console console(terminal, terminal);
   CalcState state;
   CoaxCatalogue catalogue;
   catalogue.user_rows = user_rows;

@@ -27,7 +27,10 @@ std::optional<std::string> take_line_text(std::string_view line) {
   return std::string(line.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
-Console::Console(Terminal& terminal) : terminal_(terminal) {}
+Console::Console(Terminal& terminal) : terminal_(terminal), reports_(no_reports_) {}
+
+Console::Console(Terminal& terminal, ConsoleReports& reports)
+    : terminal_(terminal), reports_(reports) {}
 
 Console::Step::Step(Console& console) : console_(console) {
   if (console_.step_depth_ == 0) console_.step_boundary();
@@ -188,7 +191,7 @@ void Console::write_text(ConsoleText text, LineEnd end) {
 void Console::show_message(ConsoleText text, LineEnd end) {
   Step step(*this);
   screen_.print_text(text.get(), end);
-  terminal_.message(text.get());
+  reports_.message(text.get());
 }
 
 void Console::set_soft_key(int key, ConsoleText text) {
@@ -275,7 +278,7 @@ void Console::wait_for_keys() {
 
 void Console::refuse(const Key& key, Refusal why) {
   show(true);
-  terminal_.refused(key, why);
+  reports_.refused(key, why);
   terminal_.bell();
 }
 
@@ -327,9 +330,10 @@ std::optional<std::string> Console::read_keys_to_enter(ConsoleText prompt, bool 
           if (end >= printable_.first && end < printable_.last)
             end = std::min(printable_.last, waiting);
           while (end < waiting && printable(type_ahead_[end])) ++end;
-          terminal_.refused_keys(
+          reports_.refused_keys(
               std::span<const Key>(type_ahead_).subspan(next_ahead_, end - next_ahead_),
               Refusal::line_full);
+          terminal_.bells(end - next_ahead_);
           next_ahead_ = end;
           break;
         }

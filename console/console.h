@@ -1,6 +1,6 @@
 // The console operations the calculator relies on: screen, line input, soft keys, key
 // traps, bell, tune and pauses. Owns the screen model, the type-ahead and the traps;
-// leaves bytes, clocks and devices to the Terminal it is given.
+// leaves bytes, clocks and devices to the Terminal it is given, and tells ConsoleReports.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console_reports.h"
 #include "console/keys.h"
 #include "console/screen_model.h"
 #include "console/terminal.h"
@@ -88,7 +89,9 @@ class Console {
   // Keys held for the next line input; further keys are dropped, with one beep.
   static constexpr std::size_t type_ahead_max = 4096;
 
+  // The console tells `reports` what it reports besides the screen; without them, nobody.
   explicit Console(Terminal& terminal);
+  Console(Terminal& terminal, ConsoleReports& reports);
 
   // Makes a compound operation built on the console (such as read_number) one step: the
   // step boundary is taken when the first Step begins, and console operations inside it
@@ -113,8 +116,8 @@ class Console {
   void print_text(ConsoleText text, LineEnd end);
   // As print_text, but without the fit rule (for number pictures).
   void write_text(ConsoleText text, LineEnd end);
-  // As print_text, for a message outside the frame and the panels: the terminal is told
-  // the text as well (Terminal::message).
+  // As print_text, for a message outside the frame and the panels: the reports are told
+  // the text as well (ConsoleReports::message).
   void show_message(ConsoleText text, LineEnd end);
 
   // The two line inputs run no trap handler, not even after Enter: the caller takes the
@@ -187,6 +190,8 @@ class Console {
   void show(bool cursor_visible);  // presents the screen if it changed since the last time
 
   Terminal& terminal_;
+  ConsoleReports no_reports_;  // the listener when none is given: it hears nothing
+  ConsoleReports& reports_;
   ScreenModel screen_;
   // The type-ahead: type_ahead_[next_ahead_..] wait, in the order they came.
   std::vector<Key> type_ahead_;

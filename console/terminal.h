@@ -1,12 +1,12 @@
 // The console's outside world: where frames go, where keys come from, the clock, the bell
 // and the tone output. The real terminal, batch mode and the tests' scripted terminal
 // implement it; the stop that ends a run from inside a console operation is defined beside it.
+// What the console reports besides the screen is not the device's: console_reports.h.
 #pragma once
 
 #include <chrono>
-#include <span>
+#include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "console/keys.h"
@@ -26,12 +26,11 @@ struct ProgramStop {
 // The exit status of a run broken with Ctrl-C at a line input.
 inline constexpr int break_status = 130;
 
-// Why a line input refused a key (it rings the bell and takes nothing).
-enum class Refusal {
-  character,  // not a character the line takes (control characters, non-ASCII)
-  line_full,  // the line holds its longest already
-};
-
+// The device's duties come first. The speed hints after them (printable_run,
+// input_may_have_arrived, bells) stay on the port because only the device knows them (its
+// decoder sees which keys were printable, its arrival signal whether anything came, its
+// output whether bells with nothing between them ring as one); each has a default that is
+// always right, only slower.
 class Terminal {
  public:
   using Clock = std::chrono::steady_clock;
@@ -51,16 +50,6 @@ class Terminal {
   // ProgramStop) when the terminal has gone away.
   virtual void read_keys(Clock::time_point deadline, std::vector<Key>& out) = 0;
 
-  // Keys the last read_keys appended that it knows to be printable ASCII characters
-  // (Key::is_printable_ascii), as
-  // positions in its `out`: [first, last). A paste is mostly one such run, which the
-  // console then need not look at key by key. A terminal that does not know says none.
-  struct PrintableRun {
-    std::size_t first = 0;
-    std::size_t last = 0;
-  };
-  virtual PrintableRun printable_run() const { return {}; }
-
   // The program has begun to end: no key is read from now on, so keys typed meanwhile are
   // left for whatever reads the keyboard next (the shell), and the keyboard is given back
   // its plain encoding at once. read_keys then only waits.
@@ -74,11 +63,6 @@ class Terminal {
     (void)events;
   }
 
-  // Whether anything may have arrived since the last read_keys (keys, or news of the
-  // terminal such as a resize), so that a read_keys that only polls would find it. A
-  // terminal that cannot tell says yes and is polled at every step boundary.
-  virtual bool input_may_have_arrived() { return true; }
-
   // Rings the terminal's bell.
   virtual void bell() = 0;
 
@@ -86,20 +70,27 @@ class Terminal {
   // device can be opened.
   virtual void play(const Tune& tune) = 0;
 
-  // Told of each message the console shows besides the frame and the panels ("Redo from
-  // start", "Overflow", an entry's refusal, the waveguide advisory), as it is shown, and of
-  // each key a line input refuses, before the bell. A terminal that shows the screen has
-  // nothing to add; one without a screen (batch mode) reports them.
-  virtual void message(std::string_view /*text*/) {}
-  virtual void refused(const Key& /*key*/, Refusal /*why*/) {}
-  // Keys a line input refuses one after the other, all for `why`, with nothing shown
-  // between them (a paste past the line's end): each is told and rung for as above. A
-  // terminal may take them at once and ring their bells as one.
-  virtual void refused_keys(std::span<const Key> keys, Refusal why) {
-    for (const Key& key : keys) {
-      refused(key, why);
-      bell();
-    }
+  // Speed hints.
+
+  // Keys the last read_keys appended that it knows to be printable ASCII characters
+  // (Key::is_printable_ascii), as
+  // positions in its `out`: [first, last). A paste is mostly one such run, which the
+  // console then need not look at key by key. A terminal that does not know says none.
+  struct PrintableRun {
+    std::size_t first = 0;
+    std::size_t last = 0;
+  };
+  virtual PrintableRun printable_run() const { return {}; }
+
+  // Whether anything may have arrived since the last read_keys (keys, or news of the
+  // terminal such as a resize), so that a read_keys that only polls would find it. A
+  // terminal that cannot tell says yes and is polled at every step boundary.
+  virtual bool input_may_have_arrived() { return true; }
+
+  // Rings the bell `count` times with nothing shown between (the line input refusing a
+  // paste past its end): a terminal may ring them as one.
+  virtual void bells(std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) bell();
   }
 };
 

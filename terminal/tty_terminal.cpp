@@ -483,10 +483,9 @@ void TtyTerminal::bell() {
   bell_pending_ = true;
 }
 
-// The screen has nothing to say of refused keys, and bells with nothing shown between
-// them ring as one.
-void TtyTerminal::refused_keys(std::span<const Key> keys, Refusal) {
-  if (!keys.empty()) bell_pending_ = true;
+// Bells with nothing shown between them ring as one.
+void TtyTerminal::bells(std::size_t count) {
+  if (count > 0) bell_pending_ = true;
 }
 
 void TtyTerminal::play(const Tune& tune) {

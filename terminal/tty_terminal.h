@@ -6,8 +6,8 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,7 +84,7 @@ class TtyTerminal : public Terminal {
   void watch(int fd, short events) override;
   bool input_may_have_arrived() override;
   void bell() override;
-  void refused_keys(std::span<const Key> keys, Refusal why) override;
+  void bells(std::size_t count) override;
   void play(const Tune& tune) override;
 
   // For the key diagnostic: `listener` sees every chunk of bytes read, before decoding.

@@ -166,25 +166,30 @@ TEST_F(ConsoleTest, OnlyPrintableTextAndTabReachTheLine) {
   EXPECT_EQ(term.bells, 3);
 }
 
-// A terminal without a screen hears of the messages and the refused keys apart.
-TEST(ConsoleNotes, MessagesAndRefusedKeysAreToldToTheTerminal) {
-  struct NoteTerminal : FakeTerminal {
+// A mode without a screen hears of the messages and the refused keys apart.
+TEST(ConsoleNotes, MessagesAndRefusedKeysAreToldToTheReports) {
+  struct Notes : ConsoleReports {
     void message(std::string_view text) override { messages.emplace_back(text); }
     void refused(const Key& key, Refusal why) override { refusals.emplace_back(key.ch, why); }
     std::vector<std::string> messages;
     std::vector<std::pair<char32_t, Refusal>> refusals;
-  } term;
-  Console console(term);
+  } notes;
+  FakeTerminal term;
+  Console console(term, notes);
   term.type("a,b\r");
   term.key(Key::character(U'\x01'));
-  term.type(std::string(256, 'x') + "\r");
+  // Past the line's end: one refused key, then the rest of the paste at once.
+  term.type(std::string(258, 'x') + "\r");
   EXPECT_EQ(console.read_line("", true), std::string(255, 'x'));
   console.show_message("Overflow", LineEnd::newline);
   console.print_text("not a message", LineEnd::newline);
-  EXPECT_EQ(term.messages, (std::vector<std::string>{"Redo from start", "Overflow"}));
-  EXPECT_EQ(term.refusals, (std::vector<std::pair<char32_t, Refusal>>{{U'\x01', Refusal::character},
-                                                                      {U'x', Refusal::line_full}}));
-  EXPECT_EQ(term.bells, 2);  // each refusal still rings
+  EXPECT_EQ(notes.messages, (std::vector<std::string>{"Redo from start", "Overflow"}));
+  EXPECT_EQ(notes.refusals,
+            (std::vector<std::pair<char32_t, Refusal>>{{U'\x01', Refusal::character},
+                                                       {U'x', Refusal::line_full},
+                                                       {U'x', Refusal::line_full},
+                                                       {U'x', Refusal::line_full}}));
+  EXPECT_EQ(term.bells, 4);  // each refusal still rings
 }
 
 TEST_F(ConsoleTest, FunctionKeysTypeTheirTexts) {

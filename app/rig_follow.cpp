@@ -1,33 +1,14 @@
-// The radio's frequency through the calculator's own commands, and the status cells. The
+// The radio's frequency entered as if typed (calc/entry.h), and the status cells. The
 // status is redrawn on its own only where its cells still show it: a frame that scrolled
 // has moved it, and the next frame draws it again.
 #include "app/rig_follow.h"
 
-#include <cmath>
 #include <string_view>
 
-#include "app/command_loop.h"
 #include "calc/entry.h"
 #include "screen/frame.h"
 
 namespace durvo {
-
-bool enter_radio_frequency(CalcState& state, Console& console, double hz) {
-  const float typed = static_cast<float>(hz);  // as the prompt reads it: the nearest single
-  if (!(hz > 0) || !std::isfinite(typed) || typed <= 0) return false;
-  CalcState next = state;
-  // "Hz" takes the dispatch's own road, which draws nothing for a unit word and looks at no
-  // catalogue row.
-  static const CoaxCatalogue no_rows{};
-  next.keyboard_selection = next.selection = "Hz";
-  dispatch_command(next, no_rows, console);
-  // "Freq", then what its prompt does with the number read.
-  next.keyboard_selection = next.selection = "Freq";
-  next.rescale_wavelength = true;
-  if (!take_frequency(next, typed)) return false;
-  state = std::move(next);
-  return true;
-}
 
 RigFollower::RigFollower(RigLink& link, Console& console)
     : link_(link), console_(console), status_(link.status()) {
@@ -50,7 +31,7 @@ std::string RigFollower::status_text() const {
 bool RigFollower::enter_new_reading(CalcState& state) {
   std::optional<double> hz = link_.frequency();
   if (stopped_ || !hz || entered_ == hz || refused_ == hz) return false;
-  if (!enter_radio_frequency(state, console_, *hz)) {
+  if (!enter_frequency_in_hertz(state, *hz)) {
     refused_ = hz;
     update_status();
     return false;

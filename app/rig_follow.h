@@ -1,5 +1,5 @@
 // Following the radio: the port through which the calculator sees the rig connection, the
-// rule for when the radio's frequency is entered and how, and the status kept in row 1.
+// rule for when the radio's frequency is entered, and the status kept in row 1.
 // The connection itself (rig/) is wired to the port by program/rig_link.h.
 #pragma once
 
@@ -26,14 +26,10 @@ class RigLink {
   virtual void close() = 0;
 };
 
-// Enters `hz` exactly as the command lines "Hz", "Freq" and then the number typed at the
-// prompt would, without the prompt and its beep; it draws nothing. Returns false, changing
-// nothing, for a frequency of 0 Hz or less or one the prompt would refuse.
-bool enter_radio_frequency(CalcState& state, Console& console, double hz);
-
 // Serves the link in the console's waits, keeps the status cells up to date and says when
 // a reading is to be entered. A reading is entered when it differs from the last one
-// entered; one that cannot be entered only changes the status.
+// entered, as typed lines would enter it (enter_frequency_in_hertz); one that cannot be
+// entered only changes the status.
 class RigFollower : public Errand {
  public:
   // Serves `link` from the waits of `console` from now on.

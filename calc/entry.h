@@ -1,6 +1,6 @@
 // The "Freq" and "W/Lngth" commands: ask for a number in the unit in force, bring it into a
 // mantissa and unit, and recalculate. The arithmetic after the prompt is in pure functions
-// below, so it can be checked without a console.
+// below, so it can be checked without a console; so is a frequency entered as if typed.
 #pragma once
 
 #include <optional>
@@ -40,6 +40,12 @@ std::optional<UnitValue> choose_wavelength_unit(float value, float unit, float w
 // quantity or a mantissa would leave the single range.
 bool take_frequency(CalcState& state, float typed);
 bool take_wavelength(CalcState& state, float typed);
+
+// Enters `hz` exactly as the command lines "Hz", "Freq" and then the number typed at the
+// prompt would (the radio's frequency, say), without the prompt and its beep; it shows
+// nothing. Returns false, changing nothing, for a frequency of 0 Hz or less, one that is
+// not a number, or one the prompt would refuse.
+bool enter_frequency_in_hertz(CalcState& state, double hz);
 
 // The prompts' test of a typed value: would take_frequency / take_wavelength accept it?
 bool frequency_entry_fits(const CalcState& state, float typed);

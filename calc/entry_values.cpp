@@ -1,8 +1,10 @@
 // The arithmetic of the two prompts: the frequency normalisation, the wavelength unit
-// choice and the taking of a typed value, all without a console.
+// choice, the taking of a typed value and a frequency entered as if typed, all without a
+// console.
 #include "calc/entry.h"
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "calc/units.h"
@@ -156,6 +158,22 @@ bool take_wavelength(CalcState& state, float typed) {
   CalcState trial = state;
   if (!apply_wavelength(trial, typed)) return false;
   state = std::move(trial);
+  return true;
+}
+
+bool enter_frequency_in_hertz(CalcState& state, double hz) {
+  const float typed = static_cast<float>(hz);  // as the prompt reads it: the nearest single
+  if (!(hz > 0) || !std::isfinite(typed) || typed <= 0) return false;
+  CalcState next = state;
+  // "Hz" as the dispatch runs a unit word: the factor, then the check after it.
+  next.keyboard_selection = next.selection = "Hz";
+  apply_unit_command(next, "Hz");
+  check_multiplier_change(next);
+  // "Freq", then what its prompt does with the number read.
+  next.keyboard_selection = next.selection = "Freq";
+  next.rescale_wavelength = true;
+  if (!take_frequency(next, typed)) return false;
+  state = std::move(next);
   return true;
 }
 

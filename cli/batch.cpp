@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "app/command_loop.h"
-#include "app/rig_follow.h"
+#include "calc/entry.h"
 #include "console/console.h"
 #include "console/console_numbers.h"
 #include "console/console_reports.h"
@@ -257,7 +257,7 @@ BatchResult run_batch(ByteSource& input, const CommandReadReport& report,
     return result;
   };
   start_up(state, catalogue, console);
-  if (radio_hz && !enter_radio_frequency(state, console, *radio_hz)) {
+  if (radio_hz && !enter_frequency_in_hertz(state, *radio_hz)) {
     return ended(BatchResult::End::radio_refused);
   }
   Reporter reporter(terminal, catalogue, report);

@@ -64,7 +64,7 @@ struct BatchResult {
 // key; refusals are reported among the messages, one message per reason and line.
 // `user_rows` are the user's own lines, after the built-in ones. `radio_hz`, when given, is
 // entered before the first command read as the screen enters the radio's frequency
-// (enter_radio_frequency); one it refuses ends the run at once. A command line that names
+// (enter_frequency_in_hertz); one it refuses ends the run at once. A command line that names
 // no command, but for an empty one, adds the message "\"mhz\" names no command". With
 // `strict` the first character the line input refuses, line it refuses ("Redo from start")
 // or line that names no command ends the run there instead (End::refused_line).

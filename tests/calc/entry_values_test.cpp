@@ -200,5 +200,29 @@ TEST(TakeValue, ValuesJustInsideTheRangeAreTaken) {
   EXPECT_TRUE(wavelength_entry_fits(s, -3e29f));
 }
 
+// A frequency entered as if "Hz", "Freq" and the number were typed: ranged as the prompt
+// ranges it, the selection left at "Freq"; what the prompt would refuse changes nothing.
+TEST(EnterFrequencyInHertz, EntersAsTypedOrChangesNothing) {
+  CalcState s;
+  apply_unit_command(s, "Mhz");
+  apply_unit_command(s, "MilliM");
+  ASSERT_TRUE(take_frequency(s, 145.0f));
+  ASSERT_TRUE(enter_frequency_in_hertz(s, 14200000));
+  EXPECT_SAME_SINGLE(s.freq_multiplier_1, unit::mhz);
+  EXPECT_SAME_SINGLE(s.freq_multiplier_2, 14.2f);
+  EXPECT_SAME_SINGLE(s.frequency_hz, 14200000.0f);
+  EXPECT_EQ(s.keyboard_selection, "Freq");
+  EXPECT_EQ(s.selection, "Freq");
+
+  const double refused[] = {0, -5, std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity(), 1e300};
+  for (double hz : refused) {
+    SCOPED_TRACE(hz);
+    CalcState t = s;
+    EXPECT_FALSE(enter_frequency_in_hertz(t, hz));
+    testing::expect_same_state(t, s);
+  }
+}
+
 }  // namespace
 }  // namespace durvo

@@ -17,7 +17,7 @@ int run_calculator(Terminal& terminal, std::vector<CoaxEntry>& user_rows, RigLin
   start_up(state, catalogue, console);
   if (rig == nullptr) return run_command_loop(state, catalogue, console);
   RigFollower follower(*rig, console);
-  return run_command_loop(state, catalogue, console, nullptr, &follower);
+  return run_command_loop(state, catalogue, console, follower);
 }
 
 }  // namespace durvo

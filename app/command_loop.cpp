@@ -8,7 +8,6 @@
 #include <string_view>
 #include <utility>
 
-#include "app/rig_follow.h"
 #include "calc/command_words.h"
 #include "calc/entry.h"
 #include "calc/units.h"
@@ -126,27 +125,24 @@ void start_up(CalcState& state, CoaxCatalogue& catalogue, Console& console, std:
 }
 
 int run_command_loop(CalcState& state, const CoaxCatalogue& catalogue, Console& console,
-                     CommandReadObserver* observer, RigFollower* rig) {
+                     CommandLoopHooks& hooks) {
   for (;;) {
-    if (rig == nullptr) {
-      draw_main_frame(state, console);
-    } else {
-      draw_main_frame(state, console, rig->status());
-    }
+    draw_main_frame(state, console, hooks.frame_status());
     console.step_boundary();
     apply_trap_phrase(state);
     draw_freq_wave_panel(state, console);
     draw_coax_panel(state, catalogue, console);
-    if (observer != nullptr) observer->command_read_begins(state);
-    if (rig == nullptr) {
-      read_command(state, console);
-    } else {
-      if (!read_command_or_reading(state, console, *rig)) continue;
-      if (state.selection == quit_word) rig->stop();
-    }
-    if (observer != nullptr) observer->command_read_ends(state);
+    hooks.command_read_begins(state);
+    if (!read_command_or_reading(state, console, hooks)) continue;
+    if (state.selection == quit_word) hooks.quit_read();
+    hooks.command_read_ends(state);
     if (dispatch_command(state, catalogue, console) == Flow::quit) return 0;
   }
+}
+
+int run_command_loop(CalcState& state, const CoaxCatalogue& catalogue, Console& console) {
+  CommandLoopHooks none;
+  return run_command_loop(state, catalogue, console, none);
 }
 
 namespace {
@@ -166,10 +162,10 @@ void read_command(CalcState& state, Console& console) {
   take_command(state, console, console.read_line("", true, hint_clicks));
 }
 
-bool read_command_or_reading(CalcState& state, Console& console, RigFollower& rig) {
+bool read_command_or_reading(CalcState& state, Console& console, CommandLoopHooks& hooks) {
   console.locate(command_row, command_col);
   std::optional<std::string> line = console.read_line_unless(
-      "", true, [&] { return rig.enter_new_reading(state); }, hint_clicks);
+      "", true, [&] { return hooks.enter_new_reading(state); }, hint_clicks);
   if (!line) return false;
   take_command(state, console, std::move(*line));
   return true;

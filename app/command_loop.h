@@ -5,12 +5,11 @@
 #include <string_view>
 
 #include "app/calc_state.h"
+#include "app/command_loop_hooks.h"
 #include "coax/catalogue.h"
 #include "console/console.h"
 
 namespace durvo {
-
-class RigFollower;
 
 // What the dispatch leaves for the loop.
 enum class Flow { next_pass, quit };
@@ -30,29 +29,20 @@ inline constexpr std::string_view decrease_phrase = "Decrease Coax Length";
 // dispatch and the trap-word test compare them. Any other line changes nothing.
 bool names_command(std::string_view line);
 
-// Watches the command reads from outside the loop (batch mode reports the state there);
-// the screen needs none. Told when a pass's command read begins, after the frame and the
-// panels, and when it has taken its line, before the dispatch.
-class CommandReadObserver {
- public:
-  virtual void command_read_begins(const CalcState& state) = 0;
-  virtual void command_read_ends(const CalcState& state) = 0;
-
- protected:
-  ~CommandReadObserver() = default;
-};
-
-// Runs passes until "Quit" has run the exit sequence; returns the exit status (0). With
-// `rig`, the frame shows its status, and a new reading of the radio is entered while the
-// command line waits with nothing typed on it; "Quit" stops it before the closing screens.
+// Runs passes until "Quit" has run the exit sequence; returns the exit status (0). The
+// hooks are told of each pass (app/command_loop_hooks.h): batch mode reports there, and
+// with --rig the frame shows the radio's status and its new readings are entered while
+// the command line waits with nothing typed on it.
 int run_command_loop(CalcState& state, const CoaxCatalogue& catalogue, Console& console,
-                     CommandReadObserver* observer = nullptr, RigFollower* rig = nullptr);
+                     CommandLoopHooks& hooks);
+// The same, with no hooks.
+int run_command_loop(CalcState& state, const CoaxCatalogue& catalogue, Console& console);
 
 void read_command(CalcState& state, Console& console);
-// The same, unless `rig` enters a reading of the radio while the command line waits with
+// The same, unless `hooks` enter a reading (of the radio) while the command line waits with
 // nothing typed and no trap pending: then it returns false, the line and selection as they
 // were, and the pass ends (the reading's entry ends at the next pass, as a command does).
-bool read_command_or_reading(CalcState& state, Console& console, RigFollower& rig);
+bool read_command_or_reading(CalcState& state, Console& console, CommandLoopHooks& hooks);
 Flow dispatch_command(CalcState& state, const CoaxCatalogue& catalogue, Console& console);
 
 void decrease_coax_trap(CalcState& state);

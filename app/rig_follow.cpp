@@ -40,7 +40,7 @@ bool RigFollower::enter_new_reading(CalcState& state) {
   return true;
 }
 
-void RigFollower::stop() {
+void RigFollower::quit_read() {
   if (stopped_) return;
   stopped_ = true;
   link_.close();

@@ -5,8 +5,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/calc_state.h"
+#include "app/command_loop_hooks.h"
 #include "console/console.h"
 
 namespace durvo {
@@ -29,8 +31,9 @@ class RigLink {
 // Serves the link in the console's waits, keeps the status cells up to date and says when
 // a reading is to be entered. A reading is entered when it differs from the last one
 // entered, as typed lines would enter it (enter_frequency_in_hertz); one that cannot be
-// entered only changes the status.
-class RigFollower : public Errand {
+// entered only changes the status. As the command loop's hooks it gives the frame its
+// status, enters the readings while the command line waits, and stops at "Quit".
+class RigFollower final : public Errand, public CommandLoopHooks {
  public:
   // Serves `link` from the waits of `console` from now on.
   RigFollower(RigLink& link, Console& console);
@@ -39,14 +42,13 @@ class RigFollower : public Errand {
   RigFollower& operator=(const RigFollower&) = delete;
 
   // The status cells' text now.
-  const std::string& status() const { return status_; }
-  // For the command line's give_up (Console::read_line_unless): enters the latest reading
-  // when it differs from the last one entered and returns true; a reading that cannot be
-  // entered is remembered, shown in the status, and gives false.
-  bool enter_new_reading(CalcState& state);
+  std::string_view frame_status() const override { return status_; }
+  // Enters the latest reading when it differs from the last one entered and returns true;
+  // a reading that cannot be entered is remembered, shown in the status, and gives false.
+  bool enter_new_reading(CalcState& state) override;
   // Closes the link and stops serving it and drawing the status (before the closing
   // screens).
-  void stop();
+  void quit_read() override;
 
   ErrandWake wake() override;
   void serve(Terminal::Clock::time_point now) override;

@@ -67,11 +67,14 @@ TextCharacter text_character(std::string_view rest) {
   return {replacement, c.length, std::move(name)};
 }
 
-// Batch mode's terminal and the listener of the console's reports in one: a report is
-// kept for the line of the input that the terminal handed over last.
-class BatchTerminal final : public Terminal, public ConsoleReports {
+// Batch mode's outside world in one: the terminal, the listener of the console's reports
+// and the command loop's hooks, since a report is kept for the line of the input the
+// terminal handed over last, and a command read's state reported with the notes before it.
+class BatchSession final : public Terminal, public ConsoleReports, public CommandLoopHooks {
  public:
-  BatchTerminal(ByteSource& input, bool strict) : input_(input), strict_(strict) {}
+  BatchSession(ByteSource& input, bool strict, const CoaxCatalogue& catalogue,
+               const CommandReadReport& report)
+      : input_(input), strict_(strict), catalogue_(catalogue), report_(report) {}
 
   Clock::time_point now() override { return now_; }
   void present(const ScreenModel&, bool) override {}
@@ -103,15 +106,23 @@ class BatchTerminal final : public Terminal, public ConsoleReports {
     }
   }
 
+  void command_read_begins(const CalcState& state) override {
+    at_command_read_ = true;
+    report_(state, catalogue_, take_messages());
+  }
+  void command_read_ends(const CalcState& state) override {
+    at_command_read_ = false;
+    command_line_read(state.selection);
+  }
+
   // The messages since the last call.
   std::vector<std::string> take_messages() { return std::exchange(messages_, {}); }
 
-  // The command read has taken `line`.
-  void command_line_read(std::string_view line);
-
-  bool at_command_read = false;
+  // Whether the console waits at a command read (not at a number prompt).
+  bool at_command_read() const { return at_command_read_; }
 
  private:
+  void command_line_read(std::string_view line);  // the command read has taken `line`
   Key next_key();
   Key end_line();
   bool fill(std::size_t bytes);  // at least `bytes` unread bytes held; false at the end
@@ -119,6 +130,9 @@ class BatchTerminal final : public Terminal, public ConsoleReports {
 
   ByteSource& input_;
   const bool strict_;
+  const CoaxCatalogue& catalogue_;
+  const CommandReadReport& report_;
+  bool at_command_read_ = false;
   std::string buffer_;
   std::size_t at_ = 0;
   bool ended_ = false;
@@ -134,7 +148,7 @@ class BatchTerminal final : public Terminal, public ConsoleReports {
   std::size_t refused_past_full_ = 0;
 };
 
-bool BatchTerminal::fill(std::size_t bytes) {
+bool BatchSession::fill(std::size_t bytes) {
   while (buffer_.size() - at_ < bytes && !ended_) {
     buffer_.erase(0, at_);
     at_ = 0;
@@ -146,7 +160,7 @@ bool BatchTerminal::fill(std::size_t bytes) {
   return buffer_.size() - at_ >= bytes;
 }
 
-Key BatchTerminal::character(TextCharacter c) {
+Key BatchSession::character(TextCharacter c) {
   at_ += c.length;
   line_open_ = true;
   if (line_takes(c.ch)) line_text_ += static_cast<char>(c.ch);
@@ -154,7 +168,7 @@ Key BatchTerminal::character(TextCharacter c) {
   return Key::character(c.ch);
 }
 
-void BatchTerminal::message(std::string_view text) {
+void BatchSession::message(std::string_view text) {
   if (strict_ && text == redo_message) {
     // "Overflow" and "Type mismatch" come right before it, and say more.
     const std::string_view detail =
@@ -163,14 +177,14 @@ void BatchTerminal::message(std::string_view text) {
             ? std::string_view(messages_.back())
             : text;
     throw LineRefused{lines_ended_,
-                      std::string(at_command_read ? "the command line" : "the number prompt") +
+                      std::string(at_command_read_ ? "the command line" : "the number prompt") +
                           " refused " + quoted_text(last_line_, '"') + " (" + std::string(detail) +
                           ")"};
   }
   messages_.emplace_back(text);
 }
 
-void BatchTerminal::command_line_read(std::string_view line) {
+void BatchSession::command_line_read(std::string_view line) {
   if (line.empty() || names_command(line)) return;
   std::string why = quoted_text(line, '"') + " names no command";
   if (strict_) throw LineRefused{lines_ended_, std::move(why)};
@@ -179,7 +193,7 @@ void BatchTerminal::command_line_read(std::string_view line) {
 
 // Enter, with the notes of what the line input refused on this line first, so that they
 // stand before the messages the line itself gives.
-Key BatchTerminal::end_line() {
+Key BatchSession::end_line() {
   if (refused_characters_ > 0) {
     std::string text = "Refused " + std::to_string(refused_characters_) +
                        (refused_characters_ == 1 ? " character" : " characters") +
@@ -201,7 +215,7 @@ Key BatchTerminal::end_line() {
   return Key::of(KeyKind::enter);
 }
 
-Key BatchTerminal::next_key() {
+Key BatchSession::next_key() {
   if (!fill(1)) {
     if (line_open_) return end_line();  // a last line without its LF
     throw InputEnded{};
@@ -220,52 +234,31 @@ Key BatchTerminal::next_key() {
   return character(text_character(std::string_view(buffer_).substr(at_, 4)));
 }
 
-class Reporter final : public CommandReadObserver {
- public:
-  Reporter(BatchTerminal& terminal, const CoaxCatalogue& catalogue, const CommandReadReport& report)
-      : terminal_(terminal), catalogue_(catalogue), report_(report) {}
-
-  void command_read_begins(const CalcState& state) override {
-    terminal_.at_command_read = true;
-    report_(state, catalogue_, terminal_.take_messages());
-  }
-  void command_read_ends(const CalcState& state) override {
-    terminal_.at_command_read = false;
-    terminal_.command_line_read(state.selection);
-  }
-
- private:
-  BatchTerminal& terminal_;
-  const CoaxCatalogue& catalogue_;
-  const CommandReadReport& report_;
-};
-
 }  // namespace
 
 BatchResult run_batch(ByteSource& input, const CommandReadReport& report,
                       const std::vector<CoaxEntry>& user_rows, std::optional<double> radio_hz,
                       bool strict) {
-  BatchTerminal terminal(input, strict);
-  Console console(terminal, terminal);
   CalcState state;
   CoaxCatalogue catalogue;
   catalogue.user_rows = user_rows;
-  auto ended = [&terminal](BatchResult::End end) {
+  BatchSession session(input, strict, catalogue, report);
+  Console console(session, session);
+  auto ended = [&session](BatchResult::End end) {
     BatchResult result;
     result.end = end;
-    result.messages = terminal.take_messages();
+    result.messages = session.take_messages();
     return result;
   };
   start_up(state, catalogue, console);
   if (radio_hz && !enter_frequency_in_hertz(state, *radio_hz)) {
     return ended(BatchResult::End::radio_refused);
   }
-  Reporter reporter(terminal, catalogue, report);
   try {
-    run_command_loop(state, catalogue, console, &reporter);
+    run_command_loop(state, catalogue, console, session);
     return ended(BatchResult::End::quit);
   } catch (const InputEnded&) {
-    if (terminal.at_command_read) return ended(BatchResult::End::input_ended);
+    if (session.at_command_read()) return ended(BatchResult::End::input_ended);
     BatchResult result = ended(BatchResult::End::input_ended_at_prompt);
     result.command = state.keyboard_selection;
     return result;

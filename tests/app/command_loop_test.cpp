@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/fake_terminal.h"
 #include "tests/support/screen_text.h"
@@ -406,6 +407,35 @@ TEST(CommandLoop, QuitRunsTheExitSequenceWithoutRedrawing) {
     EXPECT_EQ(fg(closing, 10, static_cast<int>(first) + 1), 12);
     EXPECT_EQ(bg(closing, 10, static_cast<int>(first) + 1), 0);
   }
+}
+
+// The hooks hear of each pass in order: the command read begins with the pass's state, a reading
+// they enter while the line waits empty ends the pass before anything is read, and "Quit" is told
+// before the read ends.
+TEST(CommandLoop, HooksAreToldOfEachPassInOrder) {
+  struct Log : CommandLoopHooks {
+    void command_read_begins(const CalcState& state) override {
+      events.push_back("begins " + state.selection);
+    }
+    bool enter_new_reading(CalcState& state) override {
+      if (entered) return false;
+      entered = true;
+      state.keyboard_selection = "entered";
+      events.emplace_back("reading");
+      return true;
+    }
+    void quit_read() override { events.emplace_back("quit"); }
+    void command_read_ends(const CalcState& state) override {
+      events.push_back("ends " + state.selection);
+    }
+    std::vector<std::string> events;
+    bool entered = false;
+  } hooks;
+  Session run;
+  run.terminal.type("Mhz\r", std::chrono::microseconds(10)).fn(10);
+  EXPECT_EQ(run_command_loop(run.state, run.catalogue, run.console, hooks), 0);
+  EXPECT_EQ(hooks.events, (std::vector<std::string>{"begins ", "reading", "begins ", "ends Mhz",
+                                                    "begins Mhz", "quit", "ends Quit"}));
 }
 
 TEST(ReadCommandTest, ReadsAtRow23AfterTheQuestionMark) {

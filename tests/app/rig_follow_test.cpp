@@ -73,9 +73,11 @@ struct Calculator {
     if (rig != nullptr) follower.emplace(*rig, console);
   }
   void until_script_ends() {
-    EXPECT_THROW(
-        run_command_loop(state, catalogue, console, nullptr, follower ? &*follower : nullptr),
-        ScriptEnded);
+    if (follower) {
+      EXPECT_THROW(run_command_loop(state, catalogue, console, *follower), ScriptEnded);
+    } else {
+      EXPECT_THROW(run_command_loop(state, catalogue, console), ScriptEnded);
+    }
   }
   FakeTerminal terminal;
   Console console{terminal};
@@ -251,7 +253,7 @@ TEST(RigFollow, QuitClosesTheLinkBeforeTheClosingScreens) {
   rig.at(milliseconds(10), 7100000).at(milliseconds(3000), 7200000);
   Calculator run(&rig);
   run.terminal.fn(10, milliseconds(100));
-  EXPECT_EQ(run_command_loop(run.state, run.catalogue, run.console, nullptr, &*run.follower), 0);
+  EXPECT_EQ(run_command_loop(run.state, run.catalogue, run.console, *run.follower), 0);
   EXPECT_TRUE(rig.closed);
   EXPECT_EQ(run.state.frequency_hz, 7100000);
   EXPECT_EQ(cols(run.console.screen(), 1, 54, 80), std::string(27, ' '));

@@ -56,8 +56,7 @@ ScreenModel expected_after_reading(double hz) {
   start_up(state, catalogue, console);
   OneReading link(hz);
   RigFollower follower(link, console);
-  EXPECT_THROW(run_command_loop(state, catalogue, console, nullptr, &follower),
-               testing::ScriptEnded);
+  EXPECT_THROW(run_command_loop(state, catalogue, console, follower), testing::ScriptEnded);
   return console.screen();
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "calc/units.h"
+#include "console/numbers/single_range.h"
 
 namespace durvo {
 
@@ -162,8 +163,10 @@ bool take_wavelength(CalcState& state, float typed) {
 }
 
 bool enter_frequency_in_hertz(CalcState& state, double hz) {
-  const float typed = static_cast<float>(hz);  // as the prompt reads it: the nearest single
-  if (!(hz > 0) || !std::isfinite(typed) || typed <= 0) return false;
+  // As the prompt reads it: the nearest single; a reading beyond the single range (where a
+  // plain conversion would be undefined) or one that rounds to 0 is refused.
+  float typed = 0;
+  if (!(hz > 0) || !store_single(hz, typed) || typed <= 0) return false;
   CalcState next = state;
   // "Hz" as the dispatch runs a unit word: the factor, then the check after it.
   next.keyboard_selection = next.selection = "Hz";

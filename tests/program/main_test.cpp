@@ -1,5 +1,6 @@
 // The built program before and around the terminal: the version CMake gives, "--" alone,
-// TERM=dumb and an unset TERM, and the key test's lines on the normal screen.
+// TERM=dumb and an unset TERM, and the key test: its lines on the normal screen and its name
+// for each kind of key.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -102,6 +103,58 @@ TEST(Main, KeyTestWritesOnTheNormalScreenFittedToTheWidth) {
   for (const char* whole : {"DURVO key test.", "Ctrl-C ends.", "kitty keyboard protocol:", "-> F6",
                             "Function keys seen: F6."}) {
     EXPECT_NE(text.find(whole), std::string::npos) << whole << " broken in:\n" << text;
+  }
+}
+
+// The key test names each kind of key and says what DURVO does with it, one line a key:
+// without the kitty protocol the arrows are the keypad's traps, with it they are arrows.
+TEST(Main, KeyTestNamesEachKindOfKey) {
+  struct Press {
+    const char* bytes;
+    const char* line;
+  };
+  struct Run {
+    bool kitty;
+    std::vector<Press> presses;
+  };
+  const Run runs[] = {
+      {false,
+       {
+           {"a", "-> character 'a'"},
+           {"\t", "-> Tab (U+0009)"},
+           {"\x01", "-> control U+0001 (refused, bell)"},
+           {"\u00e9", "-> character U+00E9 (refused, bell)"},
+           {"\U0001F600", "-> character U+1F600 (refused, bell)"},
+           {"\xff", "-> a byte that is not UTF-8 (refused, bell)"},
+           {"\r", "-> Enter"},
+           {"\x7f", "-> Backspace"},
+           {"\x1b[17~", "-> F6"},
+           {"\x1b[D", "-> keypad-4 trap (shorten)"},
+           {"\x1b[C", "-> keypad-6 trap (lengthen)"},
+           {"\x1b[<0;10;5M", "-> mouse click at row 5, column 10"},
+       }},
+      {true,
+       {
+           {"\x1b[D", "-> arrow key Left (not a trap)"},
+           {"\x1b[C", "-> arrow key Right (not a trap)"},
+           {"\x1b[57417u", "-> keypad-4 trap (shorten)"},
+       }},
+  };
+  for (const Run& run : runs) {
+    pty::Options o = on_a_terminal({"--keys", "--mouse"}, {"TERM=xterm-256color"});
+    o.kitty = run.kitty;
+    pty::Session s(o);
+    ASSERT_TRUE(s.wait_for_text("Ctrl-C ends.", Ms(10000))) << s.screen().text();
+    ASSERT_TRUE(
+        s.wait_for_text(run.kitty ? "protocol: detected" : "protocol: not detected", Ms(10000)))
+        << s.screen().text();
+    for (const Press& press : run.presses) {
+      SCOPED_TRACE(press.line);
+      s.send(press.bytes);
+      EXPECT_TRUE(s.wait_for_text(press.line, Ms(5000))) << s.screen().text();
+    }
+    s.send("\x03");
+    EXPECT_EQ(s.wait_exit(Ms(10000)), 0);
   }
 }
 

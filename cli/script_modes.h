@@ -9,13 +9,9 @@
 
 #include "cli/batch.h"
 #include "cli/options.h"
+#include "console/exit_status.h"
 
 namespace durvo {
-
-// Exit statuses of the script modes beside 0.
-inline constexpr int failure_status = 1;  // input ended at a prompt; a read or write error
-inline constexpr int usage_status = 2;    // a bad argument
-inline constexpr int internal_error_status = 70;
 
 // Where a script mode writes. write() sends all of the text, or throws OutputClosed when
 // nobody reads any more (a closed pipe) and StreamFailed for any other failure.

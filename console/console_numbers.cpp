@@ -3,6 +3,7 @@
 #include "console/console_numbers.h"
 
 #include "console/console.h"
+#include "console/exit_status.h"
 
 namespace durvo {
 
@@ -50,7 +51,8 @@ float read_number(Console& console, ConsoleText prompt, const std::function<bool
 
 namespace {
 DataItem good_or_stop(DataItem item) {
-  if (item.status != DataStatus::good) throw ProgramStop{1, std::string(message_of(item.status))};
+  if (item.status != DataStatus::good)
+    throw ProgramStop{failure_status, std::string(message_of(item.status))};
   return item;
 }
 }  // namespace

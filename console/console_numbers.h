@@ -33,7 +33,7 @@ float read_number(Console& console, ConsoleText prompt,
                   const std::function<bool(float)>& fits = nullptr);
 
 // The next built-in item as a number or as a text; an item that is not good stops the run
-// with ProgramStop{1, its message}.
+// with ProgramStop{failure_status, its message}.
 float read_data_number(DataCursor& cursor);
 std::string read_data_text(DataCursor& cursor);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/exit_status.h"
 #include "console/keys.h"
 #include "console/screen_model.h"
 #include "console/tune.h"
@@ -17,14 +18,11 @@ namespace durvo {
 
 // Thrown to end the run from inside a console operation (Ctrl-C at a line input, a
 // malformed built-in item, the terminal gone). The top level catches it, restores the
-// terminal, shows `message` if any and exits with `status`.
+// terminal, shows `message` if any and exits with `status` (console/exit_status.h).
 struct ProgramStop {
   int status = 0;
   std::string message;
 };
-
-// The exit status of a run broken with Ctrl-C at a line input.
-inline constexpr int break_status = 130;
 
 // The device's duties come first. The speed hints after them (printable_run,
 // input_may_have_arrived, bells) stay on the port because only the device knows them (its

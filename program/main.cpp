@@ -18,6 +18,7 @@
 #include "cli/lines_file.h"
 #include "cli/options.h"
 #include "cli/script_modes.h"
+#include "console/exit_status.h"
 #include "console/terminal.h"
 #include "program/key_test.h"
 #include "program/rig_link.h"
@@ -36,9 +37,6 @@ namespace {
 // --help tells how long the key decoder waits after Esc for the key that makes an F key.
 static_assert(KeyDecoder::function_key_wait == function_key_wait);
 
-constexpr int no_terminal_status = 2;
-constexpr int bad_lines_file_status = 2;
-
 // A terminal that cannot move the cursor or show colours, as TERM names it.
 bool too_dumb(std::string_view term) {
   return term == "dumb";
@@ -52,12 +50,12 @@ int on_terminal(const std::function<int(TtyTerminal&)>& body, std::chrono::milli
                 TtyTerminal::Screen screen, Mouse mouse) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     put(stderr, "durvo: needs an interactive terminal on standard input and output\n");
-    return no_terminal_status;
+    return usage_status;
   }
   const TtyEnvironment env = read_tty_environment();
   if (too_dumb(env.term)) {
     put(stderr, "durvo: TERM=dumb: this terminal cannot move the cursor or show colours\n");
-    return no_terminal_status;
+    return usage_status;
   }
   std::optional<TtyTerminal> terminal;
   try {
@@ -126,7 +124,7 @@ int main(int argc, char** argv) {
                                                                    std::getenv("HOME")));
     if (!lines.error.empty()) {
       put(stderr, lines.error + "\n");
-      return bad_lines_file_status;
+      return usage_status;
     }
   }
   switch (options.mode) {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "console/exit_status.h"
 #include "terminal/escapes.h"
 #include "terminal/sound_device.h"
 #include "terminal/tty_signals.h"
@@ -358,6 +359,9 @@ bool TtyTerminal::input_may_have_arrived() {
   return tty_signals::input_arrived() ||
          (decoder_.has_pending() && now() >= decoder_.pending_deadline());
 }
+
+// The statuses a shell would report for the signals the two stops stand in for.
+static_assert(terminal_gone_status == 128 + SIGHUP && break_status == 128 + SIGINT);
 
 void TtyTerminal::terminal_gone() {
   throw ProgramStop{terminal_gone_status, "durvo: the terminal has gone away"};

@@ -40,9 +40,6 @@ std::vector<TerminalChange> terminal_changes(bool kitty_protocol, bool alternate
 // every change undone, the last first.
 std::string restore_sequence(const std::vector<TerminalChange>& made);
 
-// Exit status when the terminal goes away (hang-up, end of input, a dead output).
-inline constexpr int terminal_gone_status = 129;
-
 class TtyTerminal : public Terminal {
  public:
   // How long the set-up waits for the answers to the kitty keyboard query by default.

@@ -96,7 +96,7 @@ TEST(StartUp, TextWithoutTheKeyWordsStopsTheRun) {
     start_up(state, catalogue, console, whole.substr(0, words));
     FAIL() << "start-up went on without the key words";
   } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.status, 1);
+    EXPECT_EQ(stop.status, failure_status);
     EXPECT_EQ(stop.message, "Out of DATA");
   }
   EXPECT_EQ(console.screen().soft_key(1), "");

@@ -198,7 +198,7 @@ TEST(CoaxCatalogue, AMalformedTextStopsTheRun) {
       load_column(cursor, catalogue, c.column);
       ADD_FAILURE() << "loaded";
     } catch (const ProgramStop& stop) {
-      EXPECT_EQ(stop.status, 1);
+      EXPECT_EQ(stop.status, failure_status);
       EXPECT_EQ(stop.message, c.message);
     }
   }

@@ -251,7 +251,7 @@ TEST(DataItemReaders, ABadItemEndsTheRunWithStatusOne) {
     read_data_number(cursor);
     FAIL() << "no stop";
   } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.status, 1);
+    EXPECT_EQ(stop.status, failure_status);
     EXPECT_EQ(stop.message, "Syntax error");
   }
   EXPECT_EQ(read_data_text(cursor), "abc");
@@ -259,7 +259,7 @@ TEST(DataItemReaders, ABadItemEndsTheRunWithStatusOne) {
     read_data_text(cursor);
     FAIL() << "no stop";
   } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.status, 1);
+    EXPECT_EQ(stop.status, failure_status);
     EXPECT_EQ(stop.message, "Out of DATA");
   }
 }

@@ -296,7 +296,7 @@ TEST_F(ConsoleTest, CtrlCWritesBreakAfterTheTypedTextAndStops) {
     console.read_line("", true);
     FAIL() << "no ProgramStop";
   } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.status, 130);
+    EXPECT_EQ(stop.status, break_status);
     EXPECT_EQ(stop.message, "");
   }
   EXPECT_EQ(cols(term.last_frame, 23, 43, 55), "? ab*Break*  ");

@@ -67,7 +67,7 @@ void expect_sound(const LineResult& r, std::string_view bytes) {
   SCOPED_TRACE(::testing::PrintToString(std::string(bytes)));
   EXPECT_TRUE(r.decoder_settled) << "a partial sequence outlived the escape wait";
   if (!r.line) {
-    EXPECT_EQ(r.stop_status, 130);
+    EXPECT_EQ(r.stop_status, break_status);
     EXPECT_NE(bytes.find('\x03'), std::string_view::npos) << "ended without a Ctrl-C";
   } else {
     EXPECT_LE(r.line->size(), Console::max_line);

@@ -22,7 +22,7 @@ class RigLink {
   virtual void serve(Terminal::Clock::time_point now) = 0;
   // The radio's frequency in hertz while the last request was answered with one.
   virtual std::optional<double> frequency() const = 0;
-  // What the status cells show: at most 27 characters.
+  // What the status cells show: at most status_width characters (screen/frame.h).
   virtual std::string status() const = 0;
   // Ends the connection for good.
   virtual void close() = 0;

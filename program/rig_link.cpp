@@ -7,8 +7,12 @@
 #include "cli/options.h"
 #include "console/quote.h"
 #include "program/streams.h"
+#include "screen/frame.h"
 
 namespace durvo {
+
+// The rig's status text fits the cells the frame leaves for it.
+static_assert(rig_status_width == static_cast<std::size_t>(status_width));
 
 // --help tells the rig client's times, which are its defaults.
 static_assert(RigTiming{}.interval == std::chrono::milliseconds(default_rig_interval_ms));

@@ -31,7 +31,8 @@ struct RigStatus {
   friend bool operator==(const RigStatus&, const RigStatus&) = default;
 };
 
-// At most this many characters: the width the screen leaves for it.
+// At most this many characters: the width the screen leaves for it (status_width in
+// screen/frame.h, which rig/ cannot see; the program, which sees both, checks them alike).
 inline constexpr std::size_t rig_status_width = 27;
 
 // "rig: 14200000 Hz", "rig: error -5", "rig: no rigctld", ...: at most rig_status_width.

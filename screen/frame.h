@@ -5,14 +5,15 @@
 
 #include "app/calc_state.h"
 #include "console/console.h"
+#include "console/screen_model.h"
 
 namespace durvo {
 
-// Where a status stands on the frame: the 27 cells that row 1 leaves blank after the
-// banner.
+// Where a status stands on the frame: the cells that row 1 leaves blank after the banner,
+// to the end of the row (27).
 inline constexpr int status_row = 1;
 inline constexpr int status_col = 54;
-inline constexpr int status_width = 27;
+inline constexpr int status_width = ScreenModel::cols + 1 - status_col;
 
 // Draws `status` (when not empty) in the status cells right after the banner, blanks
 // filling the rest of them; it leaves the cursor and the colours as they were.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace durvo {
 
@@ -47,5 +48,10 @@ struct Key {
   friend bool operator==(const Key&, const Key&) = default;
 };
 static_assert(sizeof(Key) <= 12);
+
+// The key's name, as the key test shows it and a failed test prints it: "Enter",
+// "Backspace", "Ctrl-C", "F3", "keypad-4", "keypad-6", "arrow key Left", "arrow key Right",
+// "Ctrl-Z", "mouse click at row 3, column 20", and a character by its code point, "U+0061".
+std::string key_name(const Key& key);
 
 }  // namespace durvo

@@ -15,44 +15,33 @@
 namespace durvo {
 namespace {
 
+// The key's name, and what DURVO does with it.
 std::string describe(const Key& key) {
+  std::string name = key_name(key);
   switch (key.kind) {
-    case KeyKind::character: {
-      char code[16];
-      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(key.ch));
-      if (key.ch == U'\t') return std::string("Tab (") + code + ")";
+    case KeyKind::character:
+      if (key.ch == U'\t') return "Tab (" + name + ")";
       if (key.ch == KeyDecoder::invalid_byte) return "a byte that is not UTF-8 (refused, bell)";
-      if (key.ch < 0x20 || key.ch == 0x7f)
-        return std::string("control ") + code + " (refused, bell)";
+      if (key.ch < 0x20 || key.ch == 0x7f) return "control " + name + " (refused, bell)";
       if (key.ch < 0x80) return std::string("character '") + static_cast<char>(key.ch) + "'";
-      return std::string("character ") + code + " (refused, bell)";
-    }
-    case KeyKind::enter:
-      return "Enter";
-    case KeyKind::backspace:
-      return "Backspace";
-    case KeyKind::ctrl_c:
-      return "Ctrl-C";
-    case KeyKind::function: {
-      std::string name(1, 'F');
-      name += std::to_string(key.number);
-      return name;
-    }
+      return "character " + name + " (refused, bell)";
     case KeyKind::keypad_left:
-      return "keypad-4 trap (shorten)";
+      return name + " trap (shorten)";
     case KeyKind::keypad_right:
-      return "keypad-6 trap (lengthen)";
+      return name + " trap (lengthen)";
     case KeyKind::arrow_left:
-      return "arrow key Left (not a trap)";
     case KeyKind::arrow_right:
-      return "arrow key Right (not a trap)";
+      return name + " (not a trap)";
     case KeyKind::suspend:
-      return "Ctrl-Z (suspends)";
+      return name + " (suspends)";
+    case KeyKind::enter:
+    case KeyKind::backspace:
+    case KeyKind::ctrl_c:
+    case KeyKind::function:
     case KeyKind::mouse_press:
-      return "mouse click at row " + std::to_string(key.row) + ", column " +
-             std::to_string(key.column);
+      return name;
   }
-  return "?";
+  return name;
 }
 
 std::string hex(std::string_view bytes) {

@@ -3,6 +3,8 @@
 // 1.0, Konsole 22.12, rxvt-unicode 9.30, st 0.9).
 #include "terminal/terminal_advice.h"
 
+#include "console/keys.h"
+
 namespace durvo {
 
 namespace {
@@ -78,7 +80,8 @@ std::string function_keys_seen_text(const FunctionKeysSeen& seen) {
   std::string got, missing;
   for (int n = 1; n <= 12; ++n) {
     std::string& list = seen[static_cast<std::size_t>(n)] ? got : missing;
-    list += " F" + std::to_string(n);
+    list += ' ';
+    list += key_name(Key::function(n));
   }
   std::string text = "Function keys seen:" + (got.empty() ? std::string(" none") : got) + ".";
   if (!missing.empty()) text += " Not seen yet:" + missing + " (Esc, then the digit, - or =).";

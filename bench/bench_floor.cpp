@@ -3,28 +3,26 @@
 // checked by reading them back through libvterm), and its system calls, start time, paste
 // CPU and way out against small static programs that do no more than the same work needs
 // (floor_program.cpp). Prints one table: each figure, its floor, the ratio and the goal.
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "floor_frames.h"
+#include "support.h"
 #include "tests/support/pty_session.h"
 
 namespace {
 
+using durvo::bench::median;
+using durvo::bench::ms_between;
+using durvo::bench::shows_first_frame;
+using durvo::bench::spawn_until;
 using durvo::floor::FloorForm;
 using durvo::floor::Grid;
 using durvo::pty::Clock;
@@ -42,16 +40,6 @@ std::string home;
 const std::string f1 = "\x1bOP", f2 = "\x1bOQ", f3 = "\x1bOR", f4 = "\x1bOS", f5 = "\x1b[15~",
                   f6 = "\x1b[17~", f8 = "\x1b[19~", f9 = "\x1b[20~", f10 = "\x1b[21~",
                   f11 = "\x1b[23~", f12 = "\x1b[24~";
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-double ms_between(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::milli>(b - a).count();
-}
 
 Options options(std::vector<std::string> argv, const std::string& term = "xterm-256color") {
   Options o;
@@ -287,76 +275,20 @@ struct Pair {
   double floor = 0;
 };
 
-// Starts `argv` on a new pty, the way a terminal window starts a program (nothing but a
-// fork, a session and an exec in between), answers the terminal query as xterm does, and
-// returns the time from the fork to the byte with which `complete` holds; negative when
-// it never does.
-double spawn_to(const std::vector<std::string>& argv,
-                const std::function<bool(const std::string&)>& complete) {
-  int master = -1, slave = -1;
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
-  if (::openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return -1;
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  std::string term = "TERM=xterm-256color", home_env = "HOME=" + home;
-  char* envp[] = {term.data(), home_env.data(), nullptr};
-  auto start = Clock::now();
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setsid();
-    ::ioctl(slave, TIOCSCTTY, 0);
-    ::dup2(slave, 0);
-    ::dup2(slave, 1);
-    ::close(master);
-    ::close(slave);
-    ::execve(args[0], args.data(), envp);
-    ::_exit(127);
-  }
-  ::close(slave);
-  std::string out;
-  bool answered = false;
-  double took = -1;
-  auto give_up = start + std::chrono::seconds(5);
-  while (Clock::now() < give_up) {
-    pollfd p{master, POLLIN, 0};
-    if (::poll(&p, 1, 100) <= 0) continue;
-    char buffer[8192];
-    ssize_t n = ::read(master, buffer, sizeof buffer);
-    if (n <= 0) break;
-    out.append(buffer, static_cast<std::size_t>(n));
-    if (!answered && out.find("\x1b[c") != std::string::npos)
-      answered = ::write(master, "\x1b[?62;c", 7) == 7;
-    if (complete(out)) {
-      took = ms_between(start, Clock::now());
-      break;
-    }
-  }
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, nullptr, 0);
-  ::close(master);
-  return took;
-}
-
 // From the fork to the last byte of the first frame, medians of `runs` starts each; the
 // floor program writes DURVO's own start-up bytes. `dynamic_floor` is the same program
 // linked as DURVO is, against the shared C and maths libraries: what the loader costs.
 Pair measure_start(const std::string& start_output, int runs, double& dynamic_floor) {
   std::vector<double> durvo, floor, dynamic;
-  auto durvo_done = [](const std::string& out) {
-    std::size_t shown = out.find("\x1b[?25h");
-    return shown != std::string::npos && out.find("\x1b[?2026l", shown) != std::string::npos;
-  };
   auto floor_done = [&](const std::string& out) { return out.size() >= start_output.size(); };
+  const std::vector<std::string> env = {"TERM=xterm-256color", "HOME=" + home};
   for (int i = 0; i < runs; ++i) {
-    double d = spawn_to({durvo_binary}, durvo_done);
-    double f = spawn_to({floor_program, "write", start_output}, floor_done);
-    double l = spawn_to({floor_program_dynamic, "write", start_output}, floor_done);
-    if (d >= 0) durvo.push_back(d);
-    if (f >= 0) floor.push_back(f);
-    if (l >= 0) dynamic.push_back(l);
+    auto d = spawn_until({durvo_binary}, env, shows_first_frame);
+    auto f = spawn_until({floor_program, "write", start_output}, env, floor_done);
+    auto l = spawn_until({floor_program_dynamic, "write", start_output}, env, floor_done);
+    if (d) durvo.push_back(*d);
+    if (f) floor.push_back(*f);
+    if (l) dynamic.push_back(*l);
   }
   dynamic_floor = median(dynamic);
   return {median(durvo), median(floor)};

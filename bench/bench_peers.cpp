@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,20 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "support.h"
 #include "tests/support/pty_session.h"
 
 namespace {
 
+using durvo::bench::median;
+using durvo::bench::ms_between;
 using durvo::pty::Clock;
 using durvo::pty::JobEvent;
 using durvo::pty::Ms;
 using durvo::pty::Options;
 using durvo::pty::Session;
 using durvo::pty::VtScreen;
-
-double ms_between(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::milli>(b - a).count();
-}
 
 struct Program {
   std::string name;
@@ -52,11 +50,6 @@ struct Figures {
   std::optional<double> closing_cpu_ms_per_s;
   std::optional<double> idle_cpu_ms;
 };
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 std::vector<std::string> environment(const std::string& home) {
   return {"TERM=xterm-256color", "HOME=" + home,   "PATH=/usr/bin:/bin",

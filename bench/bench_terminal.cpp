@@ -5,17 +5,15 @@
 // or less).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
-#include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,11 +21,16 @@
 #include "app/command_loop.h"
 #include "coax/catalogue.h"
 #include "console/console.h"
+#include "support.h"
 #include "terminal/renderer.h"
 #include "terminal/tty_terminal.h"
 
 namespace durvo {
 namespace {
+
+using bench::median;
+using bench::shows_first_frame;
+using bench::spawn_until;
 
 // ---------------------------------------------------------------------------------------
 // A pass that changes only the keyboard selection.
@@ -152,77 +155,25 @@ std::string binary_path() {
   return path + "/durvo";
 }
 
-using Clock = std::chrono::steady_clock;
-
-// Starts the binary on a new pty and answers its terminal query as xterm does; returns
-// the time until the frame that waits for the first command is complete, or a negative
-// duration when it never came.
-std::chrono::nanoseconds start_to_first_frame(const std::string& binary) {
-  int master = -1, slave = -1;
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
-  if (::openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return std::chrono::nanoseconds(-1);
-  auto start = Clock::now();
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setsid();
-    ::ioctl(slave, TIOCSCTTY, 0);
-    ::dup2(slave, 0);
-    ::dup2(slave, 1);
-    ::close(master);
-    ::close(slave);
-    ::setenv("TERM", "xterm-256color", 1);
-    ::setenv("XDG_CONFIG_HOME", "/nonexistent", 1);  // no one's own lines file
-    ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(slave);
-  std::string out;
-  bool answered = false;
-  std::chrono::nanoseconds took(-1);
-  auto give_up = start + std::chrono::seconds(5);
-  while (Clock::now() < give_up) {
-    pollfd p{master, POLLIN, 0};
-    if (::poll(&p, 1, 100) <= 0) continue;
-    char buffer[8192];
-    ssize_t n = ::read(master, buffer, sizeof buffer);
-    if (n <= 0) break;
-    out.append(buffer, static_cast<std::size_t>(n));
-    if (!answered && out.find("\x1b[c") != std::string::npos) {
-      answered = ::write(master, "\x1b[?62;c", 7) == 7;
-    }
-    // The frame that shows the cursor at the command line: the program waits for a key.
-    std::size_t shown = out.find("\x1b[?25h");
-    if (shown != std::string::npos && out.find("\x1b[?2026l", shown) != std::string::npos) {
-      took = Clock::now() - start;
-      break;
-    }
-  }
-  ::kill(pid, SIGTERM);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ::close(master);
-  return took;
-}
-
+// From the fork to the frame that waits for the first command, answering the terminal
+// query as xterm does; no one's own lines file is read.
 void BM_StartToFirstFrame(benchmark::State& bench) {
-  std::string binary = binary_path();
+  const std::string binary = binary_path();
+  const std::vector<std::string> env = {"TERM=xterm-256color", "XDG_CONFIG_HOME=/nonexistent"};
   std::vector<double> samples;
   for (auto _ : bench) {
-    std::chrono::nanoseconds took = start_to_first_frame(binary);
-    if (took.count() < 0) {
+    std::optional<double> took_ms = spawn_until({binary}, env, shows_first_frame);
+    if (!took_ms) {
       std::string error = "no first frame from ";
       error += binary;
       bench.SkipWithError(error.c_str());
       return;
     }
-    bench.SetIterationTime(std::chrono::duration<double>(took).count());
-    samples.push_back(std::chrono::duration<double, std::milli>(took).count());
+    bench.SetIterationTime(*took_ms / 1000);
+    samples.push_back(*took_ms);
   }
-  std::sort(samples.begin(), samples.end());
-  bench.counters["median_ms"] = samples[samples.size() / 2];
-  bench.counters["max_ms"] = samples.back();
+  bench.counters["median_ms"] = median(samples);
+  bench.counters["max_ms"] = *std::max_element(samples.begin(), samples.end());
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 
@@ -194,6 +195,56 @@ TEST(Renderer, RandomScreensOverRandomScreensShowTheModel) {
       }
       if (::testing::Test::HasFailure()) return;
     }
+  }
+}
+
+// The bytes of a fixed run of frames on a terminal of the screen's size or larger, as a
+// length and a hash: any change to them is a change to what every user's terminal gets,
+// which only a change meant to make frames cheaper may make (and then says so here).
+TEST(Renderer, FramesThatFitKeepTheirBytes) {
+  struct Case {
+    bool bce;
+    TerminalSize size;
+    std::size_t bytes;
+    std::uint64_t hash;
+  };
+  const Case cases[] = {{false, {}, 66100, 4794371455740474167ull},
+                        {true, {}, 51494, 2681428187444344505ull},
+                        {false, {30, 100}, 66100, 4794371455740474167ull},
+                        {true, {26, 81}, 51494, 2681428187444344505ull}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.bce << " " << c.size.cols << "x" << c.size.rows);
+    // The raw output of the engine, which the standard fixes, unlike its distributions.
+    std::mt19937 random(2024);
+    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    Renderer renderer(true, c.bce);
+    ScreenModel s = sample_screen();
+    std::string all;
+    for (int frame = 0; frame < 80; ++frame) {
+      for (int edit = 0; edit <= frame % 5; ++edit) {
+        s.locate(1 + pick(24), 1 + pick(80));
+        s.set_colour(pick(16), pick(3) == 0 ? pick(8) : 0);
+        int p = pick(8);
+        if (p == 0) {
+          s.locate(24, 60);
+          s.print_text("scrolls the window", LineEnd::newline);
+        } else if (p == 1) {
+          s.erase_back();
+        } else if (p == 2) {
+          s.put_char(U'\u2190');
+        } else {
+          s.print_text(std::string(static_cast<std::size_t>(1 + pick(30)),
+                                   p == 3 ? ' ' : static_cast<char>('a' + p)),
+                       LineEnd::stay);
+        }
+      }
+      if (frame == 40) renderer.invalidate();
+      all += renderer.render(s, frame % 3 != 0, c.size, frame % 17 == 0);
+    }
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char b : all) hash = (hash ^ b) * 1099511628211ull;
+    EXPECT_EQ(all.size(), c.bytes);
+    EXPECT_EQ(hash, c.hash);
   }
 }
 

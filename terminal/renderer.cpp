@@ -7,6 +7,7 @@
 
 #include "console/utf8.h"
 #include "terminal/escapes.h"
+#include "terminal/row_fit.h"
 
 namespace durvo {
 
@@ -119,6 +120,12 @@ int sgr_background(int pc_colour) {
   return colour_table[pc_colour & 15].bg;
 }
 
+int Renderer::screen_row(int terminal_row) const {
+  if (notice_) return 0;
+  if (terminal_row > rows_shown_) return terminal_row > size_.rows ? terminal_row : 0;
+  return terminal_row < 1 ? 0 : row_of_[static_cast<std::size_t>(terminal_row)];
+}
+
 void Renderer::invalidate() {
   valid_ = false;
   notice_ = false;
@@ -206,7 +213,7 @@ void Renderer::move_to(std::string& out, int row, int col, const ScreenModel& sc
       bool same_colours = true;
       std::string text;
       for (int c = col_; c < col && same_colours; ++c) {
-        const Cell& cell = screen.at(row, c);
+        const Cell& cell = screen.at(row_of_[static_cast<std::size_t>(row)], c);
         same_colours = (cell.ch == U' ' || sgr_foreground(cell.fg) == sgr_fg_) &&
                        sgr_background(cell.bg) == sgr_bg_ && plain_ascii(cell.ch) &&
                        looks_same(cell, shown(row, c));
@@ -225,13 +232,16 @@ void Renderer::move_to(std::string& out, int row, int col, const ScreenModel& sc
   col_ = col;
 }
 
-void Renderer::show_notice(std::string& out, TerminalSize size) {
+// Two short lines, so that most of it shows in the smallest of windows.
+void Renderer::show_notice(std::string& out, TerminalSize size, int rows_needed) {
   out += escape::reset_and_clear;
-  out += "DURVO needs 80x25,\r\nthis is ";
+  out += "This is ";
   append_number(out, size.cols);
   out += 'x';
   append_number(out, size.rows);
-  out += '.';
+  out += ". Make the window\r\nat least 80 columns by ";
+  append_number(out, rows_needed);
+  out += " rows.";
   sgr_fg_ = sgr_bg_ = -1;
   row_ = col_ = 0;
 }
@@ -259,13 +269,15 @@ void Renderer::clear(std::string& out, const ScreenModel& screen) {
   row_ = col_ = 1;
 }
 
-// Writes the cells of `row` that the terminal does not show yet; returns how many changed.
-// Where the terminal erases in the background set, a run of blanks goes as one erase of
-// the rest of the line or of so many characters, when that is shorter than the blanks.
+// Writes the cells of the terminal's `row` that it does not show yet, from the screen's row
+// that it is to show (row_of_); returns how many changed. Where the terminal erases in the
+// background set, a run of blanks goes as one erase of the rest of the line or of so many
+// characters, when that is shorter than the blanks.
 int Renderer::draw_row(std::string& out, int row, const ScreenModel& screen) {
+  const int from = row_of_[static_cast<std::size_t>(row)];
   int changed = 0;
   for (int c = 1; c <= screen_cols;) {
-    const Cell& want = screen.at(row, c);
+    const Cell& want = screen.at(from, c);
     if (looks_same(want, shown(row, c))) {
       ++c;
       continue;
@@ -273,9 +285,9 @@ int Renderer::draw_row(std::string& out, int row, const ScreenModel& screen) {
     move_to(out, row, c, screen);
     if (bce_ && want.ch == U' ') {
       int end = c;  // the run of such blanks is c .. end - 1
-      while (end <= screen_cols && blank_on(screen.at(row, end), want.bg)) ++end;
+      while (end <= screen_cols && blank_on(screen.at(from, end), want.bg)) ++end;
       int last = end - 1;  // the last of them that the terminal does not show
-      while (looks_same(screen.at(row, last), shown(row, last))) --last;
+      while (looks_same(screen.at(from, last), shown(row, last))) --last;
       int n = last - c + 1;
       std::string erase;
       if (end > screen_cols && n > 3) {
@@ -290,7 +302,7 @@ int Renderer::draw_row(std::string& out, int row, const ScreenModel& screen) {
         out += erase;
         for (int k = c; k <= last; ++k) {
           Cell& have = shown_cell(row, k);
-          if (!looks_same(screen.at(row, k), have)) ++changed;
+          if (!looks_same(screen.at(from, k), have)) ++changed;
           have = Cell{U' ', want.fg, want.bg};
         }
         c = last + 1;
@@ -311,9 +323,16 @@ std::string Renderer::render(const ScreenModel& screen, bool cursor_visible, Ter
   int changed = 0;  // cells written
   if (size != size_) {
     size_ = size;
+    fitted_ = false;
     invalidate();  // terminals redraw, reflow or clear on a resize: start again
   }
-  bool fits = size.rows >= screen_rows && size.cols >= screen_cols;
+  // On 25 rows or more every row shows where it is; on fewer, the rows that fit_rows
+  // chooses, once this frame's blank rows allow it or a frame has shown at this size.
+  const bool tall = size.rows >= screen_rows;
+  RowFit fit;
+  if (!tall || size.cols < screen_cols) fit = fit_rows(screen, size.rows);
+  bool fits = size.cols >= screen_cols &&
+              (tall || (fit.count > 0 && (fitted_ || size.rows >= fit.rows_needed)));
   bool show_cursor = cursor_visible && fits;
   if (!show_cursor && cursor_on_ != 0) {
     out += escape::cursor_hide;
@@ -321,15 +340,24 @@ std::string Renderer::render(const ScreenModel& screen, bool cursor_visible, Ter
   }
 
   if (!fits) {
-    if (!notice_) show_notice(out, size);
+    if (!notice_ || fit.rows_needed != notice_rows_) show_notice(out, size, fit.rows_needed);
     notice_ = true;
+    notice_rows_ = fit.rows_needed;
     valid_ = false;
   } else {
     if (!valid_) clear(out, screen);
-    for (int r = 1; r <= screen_rows; ++r) changed += draw_row(out, r, screen);
+    fitted_ = true;
+    rows_shown_ = std::min(size.rows, screen_rows);
+    int cursor_at = std::clamp(screen.cursor_row(), 1, screen_rows);
+    for (int r = 1; r <= rows_shown_; ++r) {
+      int from = tall ? r : fit.rows[static_cast<std::size_t>(r - 1)];
+      row_of_[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(from);
+      if (from == screen.cursor_row()) cursor_at = r;
+    }
+    for (int r = 1; r <= rows_shown_; ++r) changed += draw_row(out, r, screen);
     valid_ = true;
     if (show_cursor) {
-      int row = std::clamp(screen.cursor_row(), 1, screen_rows);
+      int row = cursor_at;
       int col = std::clamp(screen.cursor_col(), 1, screen_cols);
       move_to(out, row, col, screen);
       if (cursor_on_ != 1) {

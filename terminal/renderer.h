@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "console/screen_model.h"
@@ -36,16 +37,24 @@ class Renderer {
   void invalidate();
 
   // The bytes that take the terminal from what it shows to `screen`, with the cursor shown
-  // at the screen's cursor only when `cursor_visible`, and a bell when `bell`. On a
-  // terminal smaller than the screen they show a notice of the size needed instead; on a
-  // larger one the screen sits at its top left. Empty when nothing changes. A frame is
-  // wrapped in synchronized output, so terminals that know it show it at once; one that
-  // changes one cell at most (a typed key's echo) cannot tear and goes out bare.
+  // at the screen's cursor only when `cursor_visible`, and a bell when `bell`. On a larger
+  // terminal the screen sits at its top left. On one of fewer rows the rows `fit_rows`
+  // chooses are shown, in order, from the top; the screen shows there once the frame's
+  // blank rows allow it, and stays until the size changes. A terminal narrower than the
+  // screen, or shorter than that, gets a notice of the size needed instead. Empty when
+  // nothing changes. A frame is wrapped in synchronized output, so terminals that know it
+  // show it at once; one that changes one cell at most (a typed key's echo) cannot tear
+  // and goes out bare.
   std::string render(const ScreenModel& screen, bool cursor_visible, TerminalSize size,
                      bool bell = false);
 
   // What the terminal is known to show at (row, col), counted from 1.
   const Cell& shown(int row, int col) const;
+  // Whether the terminal shows the notice of the size needed instead of the screen.
+  bool notice_shown() const { return notice_; }
+  // The screen's row that the terminal's row `terminal_row` shows (for a mouse click);
+  // 0 for a row that shows none of it. Rows below the screen are passed on as they are.
+  int screen_row(int terminal_row) const;
 
  private:
   void move_to(std::string& out, int row, int col, const ScreenModel& screen);
@@ -53,14 +62,20 @@ class Renderer {
   void put_cell(std::string& out, const Cell& cell);
   void clear(std::string& out, const ScreenModel& screen);
   int draw_row(std::string& out, int row, const ScreenModel& screen);
-  void show_notice(std::string& out, TerminalSize size);
+  void show_notice(std::string& out, TerminalSize size, int rows_needed);
   Cell& shown_cell(int row, int col);
 
   bool utf8_;
   bool bce_;
   bool valid_ = false;   // shown_ is what the terminal shows
   bool notice_ = false;  // the too-small notice is on the terminal
+  bool fitted_ = false;  // a frame has been shown at size_ (not the notice)
+  int notice_rows_ = 0;  // the size the notice on the terminal asks for
   TerminalSize size_{0, 0};
+  // The screen's row that each row of the terminal shows (row_of_[1] on the first), for
+  // the frame last drawn; shown_ holds what each row of the terminal shows.
+  std::array<std::uint8_t, ScreenModel::rows + 1> row_of_{};
+  int rows_shown_ = 0;
   std::array<Cell, ScreenModel::rows * ScreenModel::cols> shown_{};
   // The terminal's cursor: 0 when not known. col_ is 0 with row_ known after a character
   // of uncertain width, and after column 80, where the terminal waits to wrap.

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "console/console.h"
 #include "console/exit_status.h"
 #include "terminal/escapes.h"
 #include "terminal/sound_device.h"
@@ -341,6 +342,11 @@ bool TtyTerminal::read_input(std::vector<Key>& out) {
     std::size_t suspends = decoder_.suspend_keys();
     decoder_.feed(bytes, now(), out);
     printable_run_ = {had, had + decoder_.printable_run()};
+    // A click is on the terminal's row; a window of fewer rows shows the screen's rows
+    // chosen for it.
+    for (std::size_t i = had; i < out.size(); ++i)
+      if (out[i].kind == KeyKind::mouse_press)
+        out[i] = Key::mouse_press(renderer_.screen_row(out[i].row), out[i].column);
     if (decoder_.suspend_keys() != suspends) {
       take_suspend_keys(out, had);
       printable_run_ = {};
@@ -352,9 +358,11 @@ bool TtyTerminal::read_input(std::vector<Key>& out) {
   return false;
 }
 
-// Also when a kept partial sequence has timed out: its expiry may give a key.
+// Also when a kept partial sequence has timed out: its expiry may give a key; and when the
+// screen is back with keys held while it was not.
 bool TtyTerminal::input_may_have_arrived() {
   if (input_fd_ < 0 || !early_keys_.empty() || tty_signals::any_pending()) return true;
+  if (!held_keys_.empty() && !renderer_.notice_shown()) return true;
   if (input_ended_) return false;
   return tty_signals::input_arrived() ||
          (decoder_.has_pending() && now() >= decoder_.pending_deadline());
@@ -376,6 +384,35 @@ void TtyTerminal::take_suspend_keys(std::vector<Key>& keys, std::size_t from) {
   if (first == keys.end()) return;
   keys.erase(first, keys.end());
   tty_signals::suspend();
+}
+
+// While the notice of the size needed stands in for the screen, keys would act on nothing
+// the user sees: they wait, in order, until the screen is back (as many as the console's
+// type-ahead holds; the bell for more). Ctrl-C ends the run as it does at a line input;
+// a click hit the notice and goes nowhere.
+void TtyTerminal::hold_keys_while_notice(std::vector<Key>& keys, std::size_t from) {
+  auto first = keys.begin() + static_cast<std::ptrdiff_t>(from);
+  if (renderer_.notice_shown()) {
+    bool ctrl_c = false;
+    for (auto it = first; it != keys.end() && !ctrl_c; ++it) {
+      ctrl_c = it->kind == KeyKind::ctrl_c;
+      if (ctrl_c || it->kind == KeyKind::mouse_press) continue;
+      if (held_keys_.size() < Console::type_ahead_max) {
+        held_keys_.push_back(*it);
+      } else {
+        bell_pending_ = true;
+      }
+    }
+    keys.erase(first, keys.end());
+    printable_run_ = {};
+    if (ctrl_c) throw ProgramStop{break_status, ""};
+    return;
+  }
+  if (held_keys_.empty()) return;
+  keys.insert(first, held_keys_.begin(), held_keys_.end());
+  printable_run_.first += held_keys_.size();
+  printable_run_.last += held_keys_.size();
+  held_keys_.clear();
 }
 
 void TtyTerminal::write_or_stop(std::string_view bytes) {
@@ -453,6 +490,7 @@ void TtyTerminal::read_keys(Clock::time_point deadline, std::vector<Key>& out) {
     }
     Clock::time_point t = now();
     decoder_.expire(t, out);
+    hold_keys_while_notice(out, had);  // before the wait: the screen may be back
     bool waiting = out.size() == had && deadline > t;
     // Wait no longer than the kept partial sequence may wait for its rest.
     Clock::time_point until = std::min(deadline, decoder_.pending_deadline());
@@ -460,6 +498,7 @@ void TtyTerminal::read_keys(Clock::time_point deadline, std::vector<Key>& out) {
     decoder_.expire(now(), out);
     if (decoder_.replies().kitty_before_attributes && !kitty_ && !input_ended_)
       use_kitty_protocol();
+    hold_keys_while_notice(out, had);
     if (out.size() > had || now() >= deadline || watched_.ready) break;
   }
   watched_.ready = false;
@@ -473,6 +512,7 @@ void TtyTerminal::end_input() {
   if (input_ended_ || !set_up_) return;
   input_ended_ = true;
   early_keys_.clear();
+  held_keys_.clear();
   tty_signals::HoldStops hold;
   std::string undo;
   for (auto it = made_.rbegin(); it != made_.rend(); ++it) {

@@ -102,6 +102,7 @@ class TtyTerminal : public Terminal {
   bool read_available(std::vector<Key>& out, bool wait, Clock::time_point until);
   bool read_input(std::vector<Key>& out);
   void take_suspend_keys(std::vector<Key>& keys, std::size_t from);
+  void hold_keys_while_notice(std::vector<Key>& keys, std::size_t from);
   void write_or_stop(std::string_view bytes);
   void flush_bell();
   [[noreturn]] void terminal_gone();
@@ -122,6 +123,7 @@ class TtyTerminal : public Terminal {
   SoundEnvironment sound_;
   TerminalSize size_{};
   std::vector<Key> early_keys_;  // typed while the set-up waited for the query replies
+  std::vector<Key> held_keys_;   // typed while the notice of the size needed showed
   PrintableRun printable_run_;   // of the last read_keys
   bool bell_pending_ = false;
   ScreenModel last_screen_;  // for the repaint after a resize or a suspend

@@ -19,9 +19,16 @@ std::string model_difference(const VtScreen& screen, const ScreenModel& model,
                              const ShowsModel& how) {
   std::string first;
   int wrong = 0;
-  for (int r = 1; r <= ScreenModel::rows; ++r) {
+  const int shown_rows = how.rows.empty() ? ScreenModel::rows : static_cast<int>(how.rows.size());
+  auto model_row = [&how](int r) {
+    return how.rows.empty() ? r : how.rows[static_cast<std::size_t>(r - 1)];
+  };
+  int cursor_row = model.cursor_row();
+  for (int r = 1; r <= shown_rows; ++r)
+    if (model_row(r) == model.cursor_row()) cursor_row = r;
+  for (int r = 1; r <= shown_rows; ++r) {
     for (int c = 1; c <= ScreenModel::cols; ++c) {
-      const Cell& want = model.at(r, c);
+      const Cell& want = model.at(model_row(r), c);
       const char32_t expected = how.shown_as ? how.shown_as(want.ch) : want.ch;
       const char32_t shown = screen.ch(r, c);
       // The foreground of a blank cannot be seen, and the terminal need not send it. The
@@ -32,7 +39,9 @@ std::string model_difference(const VtScreen& screen, const ScreenModel& model,
       const bool bg_differs = screen.bg(r, c) != want.bg || seen.bg != want.bg;
       if (shown == expected && !fg_differs && !bg_differs) continue;
       if (++wrong == 1) {
-        first = "row " + std::to_string(r) + " column " + std::to_string(c) + ": shows " +
+        first = "row " + std::to_string(r) +
+                (how.rows.empty() ? "" : " (the model's " + std::to_string(model_row(r)) + ")") +
+                " column " + std::to_string(c) + ": shows " +
                 describe(shown, screen.fg(r, c), screen.bg(r, c)) + ", model " +
                 describe(want.ch, want.fg, want.bg);
       }
@@ -40,10 +49,10 @@ std::string model_difference(const VtScreen& screen, const ScreenModel& model,
   }
   if (wrong > 1) first += " (" + std::to_string(wrong) + " cells differ)";
   if (wrong == 0 && how.cursor &&
-      (screen.cursor_row() != model.cursor_row() || screen.cursor_col() != model.cursor_col())) {
+      (screen.cursor_row() != cursor_row || screen.cursor_col() != model.cursor_col())) {
     return "cursor at " + std::to_string(screen.cursor_row()) + "," +
-           std::to_string(screen.cursor_col()) + ", model " + std::to_string(model.cursor_row()) +
-           "," + std::to_string(model.cursor_col());
+           std::to_string(screen.cursor_col()) + ", model " + std::to_string(cursor_row) + "," +
+           std::to_string(model.cursor_col());
   }
   return first;
 }

@@ -3,6 +3,8 @@
 // renderer, tty and end-to-end tests.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "console/screen_model.h"
@@ -15,6 +17,9 @@ struct ShowsModel {
   // How the terminal shows a model character (a wide one stands in as '?'); unchanged
   // when null.
   char32_t (*shown_as)(char32_t) = nullptr;
+  // The model's rows the screen shows, top to bottom, as a window of fewer rows shows them;
+  // every row in order when empty.
+  std::span<const std::uint8_t> rows{};
 };
 
 // Empty when `screen` shows `model`; otherwise the first cell that differs (character and

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 
+#include "terminal/row_fit.h"
 #include "terminal/tty_terminal.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/shows_model.h"
@@ -372,21 +374,64 @@ TEST(Renderer, SmallTerminalShowsTheSizeNeededThenTheScreenWhenItGrows) {
     VtScreen small(20, 60);
     std::string notice = renderer.render(s, true, {20, 60});
     small.feed(notice);
-    EXPECT_EQ(small.row(1).substr(0, 18), "DURVO needs 80x25,");
-    EXPECT_EQ(small.row(2).substr(0, 14), "this is 60x20.");
+    EXPECT_EQ(small.row(1).substr(0, 31), "This is 60x20. Make the window ");
+    // Its blank rows: 2, 11 to 22 and 24.
+    EXPECT_EQ(small.row(2).substr(0, 35), "at least 80 columns by 11 rows.    ");
     EXPECT_FALSE(small.cursor_visible());
+    EXPECT_TRUE(renderer.notice_shown());
+    EXPECT_EQ(renderer.screen_row(2), 0) << "a click on the notice hits nothing";
     EXPECT_EQ(renderer.render(s, true, {20, 60}), "") << "the notice is not sent again";
-    VtScreen smaller(10, 40);
-    smaller.feed(renderer.render(s, true, {10, 40}));
-    EXPECT_EQ(smaller.row(2).substr(0, 14), "this is 40x10.");
+    VtScreen smaller(10, 80);
+    smaller.feed(renderer.render(s, true, {10, 80}));
+    EXPECT_EQ(smaller.row(1).substr(0, 14), "This is 80x10.");
+    // A frame that needs fewer rows says so.
+    s.put_text_at(2, 1, "a blank row less", 7, 0);
+    smaller.feed(renderer.render(s, true, {10, 80}));
+    EXPECT_EQ(smaller.row(2).substr(0, 31), "at least 80 columns by 12 rows.");
   }
   VtScreen large(30, 100);
   large.feed("old text everywhere");
   large.feed(renderer.render(s, true, {30, 100}));
+  EXPECT_FALSE(renderer.notice_shown());
   expect_shows(large, s, "grown");
   EXPECT_EQ(large.row(26), std::string(100, ' '));
   EXPECT_EQ(large.row(1).substr(80), std::string(20, ' '));
   EXPECT_TRUE(large.cursor_visible());
+}
+
+// On a window of fewer rows, random frames one over another: the terminal shows the rows
+// fit_rows chooses, each with its cells and colours, the soft keys on its last row and the
+// cursor on its row, while the rows chosen change from frame to frame.
+TEST(Renderer, ShortWindowsShowTheRowsChosen) {
+  for (bool bce : {false, true}) {
+    std::mt19937 random(bce ? 31 : 32);
+    for (int height = 19; height <= 24; ++height) {
+      SCOPED_TRACE(::testing::Message() << (bce ? "erases, " : "every cell, ") << height);
+      VtScreen term(height, 80);
+      term.feed(dirty_screen(random));
+      Renderer renderer(true, bce);
+      ScreenModel s = sample_screen();
+      s.locate(23, 30);
+      term.feed(renderer.render(s, true, {height, 80}));
+      for (int frame = 0; frame < 40; ++frame) {
+        SCOPED_TRACE(frame);
+        RowFit fit = fit_rows(s, height);
+        std::span<const std::uint8_t> rows(fit.rows.data(), static_cast<std::size_t>(fit.count));
+        ASSERT_FALSE(renderer.notice_shown());
+        EXPECT_EQ(
+            pty::model_difference(term, s, {.cursor = true, .shown_as = narrow, .rows = rows}), "");
+        EXPECT_EQ(term.row(height, 80), s.row_text(25)) << "the soft keys on the last row";
+        for (int r = 1; r <= height; ++r)
+          EXPECT_EQ(renderer.screen_row(r), rows[static_cast<std::size_t>(r - 1)]);
+        if (::testing::Test::HasFailure()) return;
+        // Once the screen shows at this size, it stays, whatever the blank rows.
+        s = random_screen(random, frame % 8 == 7 ? ScreenModel{} : s, 1 + frame % 6);
+        s.show_soft_key_line(true);
+        s.locate(1 + (frame * 7) % 24, 1 + frame % 80);
+        term.feed(renderer.render(s, true, {height, 80}));
+      }
+    }
+  }
 }
 
 TEST(Renderer, InvalidateRepaintsEverything) {

@@ -342,17 +342,36 @@ TEST(TtyTerminal, ResizeShowsTheNoticeThenTheScreenAgain) {
   ::raise(SIGWINCH);  // the test is not the pty's foreground process: send it by hand
   std::vector<Key> keys;
   terminal.read_keys(terminal.now(), keys);
-  EXPECT_NE(read_until(pty.master, "60x20").find("this is 60x20."), std::string::npos);
+  EXPECT_NE(read_until(pty.master, "60x20").find("This is 60x20."), std::string::npos);
+  // Keys typed meanwhile wait for the screen.
+  send(pty.master, "ab");
+  terminal.read_keys(terminal.now() + std::chrono::milliseconds(100), keys);
+  EXPECT_TRUE(keys.empty());
 
   winsize big{};
   big.ws_row = 30;
   big.ws_col = 100;
   ::ioctl(pty.master, TIOCSWINSZ, &big);
   ::raise(SIGWINCH);
-  terminal.read_keys(terminal.now(), keys);
+  terminal.read_keys(terminal.now() + std::chrono::seconds(5), keys);
   pty::VtScreen term(30, 100);
   term.feed(read_until(pty.master, "\x1b[?2026l"));
   EXPECT_EQ(term.row(1).substr(0, 6), "Hello ");
+  EXPECT_EQ(keys, (std::vector<Key>{Key::character(U'a'), Key::character(U'b')}));
+
+  // Ctrl-C does not wait: it ends the run as at a line input.
+  ::ioctl(pty.master, TIOCSWINSZ, &small);
+  ::raise(SIGWINCH);
+  send(pty.master, "c\x03");
+  keys.clear();
+  try {
+    auto until = terminal.now() + std::chrono::seconds(5);
+    while (terminal.now() < until) terminal.read_keys(until, keys);
+    ADD_FAILURE() << "read_keys returned";
+  } catch (const ProgramStop& stop) {
+    EXPECT_EQ(stop.status, break_status);
+  }
+  EXPECT_TRUE(keys.empty());
 }
 
 TEST(TtyTerminal, HangUpEndsTheRun) {

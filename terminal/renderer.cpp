@@ -126,9 +126,12 @@ int Renderer::screen_row(int terminal_row) const {
   return terminal_row < 1 ? 0 : row_of_[static_cast<std::size_t>(terminal_row)];
 }
 
+// Whatever wrote meanwhile may have shown or hidden the cursor too (the set-up done again
+// after a stop hides it), so its state is not known either.
 void Renderer::invalidate() {
   valid_ = false;
   notice_ = false;
+  cursor_on_ = -1;
 }
 
 const Cell& Renderer::shown(int row, int col) const {

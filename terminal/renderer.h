@@ -32,8 +32,9 @@ class Renderer {
   explicit Renderer(bool utf8 = true, bool erases_in_background = false)
       : utf8_(utf8), bce_(erases_in_background) {}
 
-  // Forgets what the terminal shows, so the next frame repaints all of it (after start,
-  // after a suspend, or when something else has written to the terminal).
+  // Forgets what the terminal shows, so the next frame repaints all of it and sets the
+  // cursor's visibility again (after start, after a suspend, or when something else has
+  // written to the terminal).
   void invalidate();
 
   // The bytes that take the terminal from what it shows to `screen`, with the cursor shown

@@ -159,6 +159,8 @@ TEST_P(StopAndFg, RawExactlyAsAtTheStartAndRepaintedWhole) {
   termios raw = s.settings();
   std::string picture = s.screen().text();
   int bells = s.screen().bells();
+  const bool cursor_shown = s.screen().cursor_visible();
+  const int cursor_row = s.screen().cursor_row(), cursor_col = s.screen().cursor_col();
 
   way.stop(s);
   auto stop = s.wait_event(Ms(5000));
@@ -203,6 +205,13 @@ TEST_P(StopAndFg, RawExactlyAsAtTheStartAndRepaintedWhole) {
   EXPECT_NE(resumed.find("\x1b[>25u"), std::string::npos) << "kitty flags not pushed again";
   EXPECT_NE(resumed.find("DURVO calculator"), std::string::npos) << "no full repaint";
   EXPECT_EQ(s.screen().bells(), bells) << "the Ctrl-Z was taken as a key";
+  if (place.same_screen_after) {
+    // The text cursor is back where it was, and shown, as a line input shows it.
+    EXPECT_TRUE(cursor_shown) << "no cursor before the stop";
+    EXPECT_EQ(s.screen().cursor_visible(), cursor_shown) << visible(resumed.substr(0, 400));
+    EXPECT_EQ(s.screen().cursor_row(), cursor_row);
+    EXPECT_EQ(s.screen().cursor_col(), cursor_col);
+  }
 
   ASSERT_TRUE(place.goes_on(s));
   quit_and_check_the_end(s);

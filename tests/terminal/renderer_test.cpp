@@ -11,6 +11,7 @@
 #include <string>
 
 #include "terminal/row_fit.h"
+#include "terminal/escapes.h"
 #include "terminal/tty_terminal.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/shows_model.h"
@@ -435,14 +436,26 @@ TEST(Renderer, ShortWindowsShowTheRowsChosen) {
 }
 
 TEST(Renderer, InvalidateRepaintsEverything) {
-  VtScreen term(25, 80);
-  Renderer renderer;
-  ScreenModel s = sample_screen();
-  term.feed(renderer.render(s, false, {}));
-  term.feed("\x1b[2J\x1b[5;5Hsomething else wrote here");
-  renderer.invalidate();
-  term.feed(renderer.render(s, false, {}));
-  expect_shows(term, s, "after invalidate");
+  // What else wrote may have moved the cursor and shown or hidden it (a set-up done again
+  // after a stop hides it): after an invalidate the frame sets it as well as the cells.
+  for (bool cursor : {false, true}) {
+    SCOPED_TRACE(cursor ? "cursor shown" : "cursor hidden");
+    VtScreen term(25, 80);
+    Renderer renderer;
+    ScreenModel s = sample_screen();
+    s.locate(23, 45);
+    term.feed(renderer.render(s, cursor, {}));
+    term.feed("\x1b[2J\x1b[5;5Hsomething else wrote here");
+    term.feed(cursor ? escape::cursor_hide : escape::cursor_show);
+    renderer.invalidate();
+    term.feed(renderer.render(s, cursor, {}));
+    expect_shows(term, s, "after invalidate");
+    EXPECT_EQ(term.cursor_visible(), cursor);
+    if (cursor) {
+      EXPECT_EQ(term.cursor_row(), 23);
+      EXPECT_EQ(term.cursor_col(), 45);
+    }
+  }
 }
 
 TEST(Renderer, AsciiTerminalGetsStandIns) {

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "terminal/escapes.h"
+
 namespace durvo::tty_signals {
 
 namespace {
@@ -30,6 +32,7 @@ struct Shared {
   volatile sig_atomic_t resumed = 0;    // a suspend has set the terminal up again
   volatile sig_atomic_t resized = 0;    // SIGWINCH came
   volatile sig_atomic_t stops = 0;      // suspends so far
+  volatile sig_atomic_t in_sync = 0;    // a frame in synchronized output is being written
   int wake_read = -1;
   int wake_write = -1;
 };
@@ -96,7 +99,12 @@ void undo_set_up() {
   // Output that cannot be written now (a slow link, a paused terminal) is the rest of a
   // frame: it would hold the restore back and then land on the shell's screen.
   pollfd out{shared.out_fd, POLLOUT, 0};
-  if (::poll(&out, 1, 0) != 1 || !(out.revents & POLLOUT)) ::tcflush(shared.out_fd, TCOFLUSH);
+  bool flushed = ::poll(&out, 1, 0) != 1 || !(out.revents & POLLOUT);
+  if (flushed) ::tcflush(shared.out_fd, TCOFLUSH);
+  // Synchronized output is ended only where a frame may have left it begun: a terminal
+  // that knows it would otherwise report an end without a beginning.
+  if (shared.in_sync || flushed) write_bytes(escape::sync_end.data(), escape::sync_end.size());
+  shared.in_sync = 0;
   write_bytes(shared.undo, shared.undo_length);
   set_settings(shared.saved);
 }
@@ -263,6 +271,7 @@ void install(int in_fd, int out_fd, const termios& saved, const termios& raw) {
   shared.continued = 0;
   shared.resumed = 0;
   shared.resized = 0;
+  shared.in_sync = 0;
 
   stack_t stack{};
   stack.ss_sp = handler_stack;
@@ -319,6 +328,14 @@ void publish(std::string_view undo, std::string_view redo) {
 
 void arm(bool on) {
   shared.armed = on ? 1 : 0;
+}
+
+void set_frame_in_sync(bool on) {
+  shared.in_sync = on ? 1 : 0;
+}
+
+bool frame_in_sync() {
+  return shared.in_sync != 0;
 }
 
 int wake_fd() {

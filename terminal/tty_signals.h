@@ -28,6 +28,12 @@ bool in_use();
 void publish(std::string_view undo, std::string_view redo);
 // Whether a handler must undo the set-up (it is on the terminal).
 void arm(bool on);
+// Whether a frame that begins synchronized output is being written, so that one cut short
+// leaves it begun: set before such a write, cleared once it is whole. A handler that undoes
+// the set-up meanwhile ends synchronized output first (and so does one that drops output
+// the terminal has not taken, which may have held the end), and clears it.
+void set_frame_in_sync(bool on);
+bool frame_in_sync();
 
 // Read (and, for the flags, cleared) by the main thread.
 int wake_fd();  // readable after any of the signals below; drain with drain_wake()

@@ -65,7 +65,7 @@ std::vector<TerminalChange> terminal_changes(bool kitty_protocol, bool alternate
 }
 
 std::string restore_sequence(const std::vector<TerminalChange>& made) {
-  std::string bytes(escape::sync_end);
+  std::string bytes;
   for (auto it = made.rbegin(); it != made.rend(); ++it) bytes += it->undo;
   return bytes;
 }
@@ -250,8 +250,11 @@ void TtyTerminal::restore() {
   if (set_up_) {
     tty_signals::arm(false);
     // A full or dead terminal is given up on after a second: the settings below matter
-    // more.
-    write_all(out_fd_, undo_bytes(), 1000);
+    // more. A frame whose write failed may have left synchronized output begun.
+    std::string bytes = undo_bytes();
+    if (tty_signals::frame_in_sync()) bytes.insert(0, escape::sync_end);
+    tty_signals::set_frame_in_sync(false);
+    write_all(out_fd_, bytes, 1000);
     made_.clear();
     // TCSADRAIN, not TCSAFLUSH: keys typed meanwhile are the shell's.
     while (::tcsetattr(in_fd_, TCSADRAIN, &saved_) != 0 && errno == EINTR) {
@@ -429,6 +432,14 @@ void TtyTerminal::write_or_stop(std::string_view bytes) {
   terminal_gone();
 }
 
+// A frame the renderer wrapped in synchronized output: while it is being written, a restore
+// ends synchronized output first. A write that fails leaves the mark for restore().
+void TtyTerminal::write_frame(std::string_view frame) {
+  tty_signals::set_frame_in_sync(frame.starts_with(escape::sync_begin));
+  write_or_stop(frame);
+  tty_signals::set_frame_in_sync(false);
+}
+
 bool TtyTerminal::handle_signal_flags() {
   if (!set_up_) return false;
   bool repaint = false;
@@ -470,7 +481,7 @@ void TtyTerminal::present(const ScreenModel& screen, bool cursor_visible) {
   presented_ = true;
   std::string frame = renderer_.render(screen, cursor_visible, size_, bell_pending_);
   bell_pending_ = false;
-  write_or_stop(frame);
+  write_frame(frame);
 }
 
 void TtyTerminal::flush_bell() {
@@ -486,7 +497,7 @@ void TtyTerminal::read_keys(Clock::time_point deadline, std::vector<Key>& out) {
   early_keys_.clear();
   for (;;) {
     if (handle_signal_flags() && presented_) {
-      write_or_stop(renderer_.render(last_screen_, last_cursor_visible_, size_));
+      write_frame(renderer_.render(last_screen_, last_cursor_visible_, size_));
     }
     Clock::time_point t = now();
     decoder_.expire(t, out);

@@ -36,8 +36,9 @@ enum class Mouse { off, clicks };
 // Without `alternate_screen` the program writes on the normal screen, cursor and all.
 std::vector<TerminalChange> terminal_changes(bool kitty_protocol, bool alternate_screen = true,
                                              Mouse mouse = Mouse::off);
-// The bytes that undo `made` (in the order it was made): synchronized output ended, then
-// every change undone, the last first.
+// The bytes that undo `made` (in the order it was made): every change undone, the last
+// first. Synchronized output is no change: it is ended only where a frame was cut short
+// (tty_signals::frame_in_sync).
 std::string restore_sequence(const std::vector<TerminalChange>& made);
 
 class TtyTerminal : public Terminal {
@@ -104,6 +105,7 @@ class TtyTerminal : public Terminal {
   void take_suspend_keys(std::vector<Key>& keys, std::size_t from);
   void hold_keys_while_notice(std::vector<Key>& keys, std::size_t from);
   void write_or_stop(std::string_view bytes);
+  void write_frame(std::string_view frame);
   void flush_bell();
   [[noreturn]] void terminal_gone();
 

@@ -38,11 +38,12 @@ AssertionResult shows_selection(Session& s, std::string_view selection) {
 }
 
 // Quits through the closing screens and checks how the program left the terminal.
-void quit_and_check_the_end(Session& s) {
+// `output_dropped`: a restore on the way dropped output the terminal had not taken.
+void quit_and_check_the_end(Session& s, bool output_dropped = false) {
   s.send(f10);
   EXPECT_EQ(s.wait_exit(Ms(15000)), 0);
   EXPECT_TRUE(same_settings(s.settings(), s.initial_settings())) << describe_settings(s.settings());
-  RestoreCheck restore = check_restore_tail(s.output(), true);
+  RestoreCheck restore = check_restore_tail(s.output(), true, output_dropped);
   EXPECT_TRUE(restore.ok) << restore.why;
   EXPECT_EQ(visible(outside_alternate_screen(s.output())), "");
   EXPECT_EQ(count(s.output(), "\x1b[>25u"), count(s.output(), "\x1b[<u")) << "kitty flags";
@@ -247,7 +248,7 @@ TEST(JobControl, AStopDuringABlockedFrameWriteDropsItsRestAndRepaintsWholeAfterF
   ASSERT_TRUE(stop);
   ASSERT_EQ(describe(*stop), describe({JobEvent::stopped, SIGTSTP}));
   s.wait_quiet(Ms(100), Ms(2000));
-  RestoreCheck restore = check_restore_tail(s.output(), true);
+  RestoreCheck restore = check_restore_tail(s.output(), true, true);
   EXPECT_TRUE(restore.ok) << restore.why;
   EXPECT_TRUE(same_settings(stop->settings, s.initial_settings()));
 
@@ -259,7 +260,7 @@ TEST(JobControl, AStopDuringABlockedFrameWriteDropsItsRestAndRepaintsWholeAfterF
   std::string resumed = s.output().substr(mark);
   EXPECT_TRUE(resumed.starts_with("\x1b[?1049h"))
       << "the rest of the frame came first: " << visible(resumed.substr(0, 120));
-  quit_and_check_the_end(s);
+  quit_and_check_the_end(s, true);
 }
 
 TEST(JobControl, KeysTypedAfterQuitReachTheShellInItsPlainEncoding) {

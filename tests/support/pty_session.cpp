@@ -532,8 +532,37 @@ std::string visible(std::string_view bytes) {
   return out;
 }
 
-RestoreCheck check_restore_tail(std::string_view out, bool kitty_pushed) {
+namespace {
+
+// Why synchronized output is not begun and ended in pairs in `out`, or "" when it is.
+std::string unpaired_sync_output(std::string_view out, bool one_more_end) {
+  constexpr std::string_view begin = "\x1b[?2026h", end = "\x1b[?2026l";
+  bool open = false;
+  int spare_ends = one_more_end ? 1 : 0;
+  for (std::size_t at = out.find("\x1b[?2026"); at != std::string_view::npos;
+       at = out.find("\x1b[?2026", at + 1)) {
+    std::string_view here = out.substr(at, begin.size());
+    std::size_t from = at > 60 ? at - 60 : 0;
+    if (here == begin) {
+      if (open) return "synchronized output begun twice: " + visible(out.substr(from, 80));
+      open = true;
+    } else if (here == end) {
+      if (!open && spare_ends-- <= 0)
+        return "synchronized output ended without a beginning: " + visible(out.substr(from, 80));
+      open = false;
+    }
+  }
+  return open ? "synchronized output left begun" : "";
+}
+
+}  // namespace
+
+RestoreCheck check_restore_tail(std::string_view out, bool kitty_pushed, bool output_dropped) {
   RestoreCheck res;
+  if (std::string why = unpaired_sync_output(out, output_dropped); !why.empty()) {
+    res.why = why;
+    return res;
+  }
   std::size_t end = out.rfind("\x1b[?1049l");
   if (end == std::string_view::npos) {
     res.why = "the alternate screen is never left";
@@ -550,9 +579,7 @@ RestoreCheck check_restore_tail(std::string_view out, bool kitty_pushed) {
     std::vector<std::string_view> forms;
     std::string_view on;  // what switches the mode on again, if anything
   };
-  std::vector<Item> items = {
-      {"synchronized output ended", {"\x1b[?2026l"}, "\x1b[?2026h"},
-  };
+  std::vector<Item> items;
   if (kitty_pushed) items.push_back({"kitty flags popped", {"\x1b[<u"}, "\x1b[>"});
   if (out.find("\x1b[?2004h") != std::string_view::npos)
     items.push_back({"bracketed paste off", {"\x1b[?2004l"}, "\x1b[?2004h"});

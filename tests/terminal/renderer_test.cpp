@@ -470,8 +470,9 @@ TEST(Renderer, AsciiTerminalGetsStandIns) {
 }
 
 TEST(RestoreSequence, UndoesInTheOrderTerminalsNeed) {
+  // Synchronized output is not ended: no frame is cut short here, and a terminal that knows
+  // it reports an end without a beginning.
   EXPECT_EQ(restore_sequence(terminal_changes(true)),
-            "\x1b[?2026l"       // synchronized output ended
             "\x1b[<u"           // kitty flags popped while still on the alternate screen
             "\x1b[?1l\x1b>"     // cursor keys and keypad back to normal
             "\x1b[?1035;1061r"  // xterm's keypad modes as they were
@@ -483,13 +484,13 @@ TEST(RestoreSequence, UndoesInTheOrderTerminalsNeed) {
   EXPECT_EQ(restore_sequence(terminal_changes(false)).find("\x1b[?1000"), std::string::npos)
       << "no mouse reporting unless asked for";
   EXPECT_EQ(restore_sequence(terminal_changes(true, true, Mouse::clicks)),
-            "\x1b[?2026l\x1b[<u"
+            "\x1b[<u"
             "\x1b[?1006l\x1b[?1000l"  // mouse reporting off, its SGR form back
             "\x1b[?1l\x1b>\x1b[?1035;1061r\x1b[0m\x1b[?25h\x1b[?1049l");
   // Half-way set-up undoes only what was done.
   std::vector<TerminalChange> half = terminal_changes(false);
   half.resize(2);
-  EXPECT_EQ(restore_sequence(half), "\x1b[?2026l\x1b[?25h\x1b[?1049l");
+  EXPECT_EQ(restore_sequence(half), "\x1b[?25h\x1b[?1049l");
 }
 
 }  // namespace

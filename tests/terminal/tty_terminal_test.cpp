@@ -16,6 +16,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "terminal/escapes.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/shows_model.h"
 #include "tests/support/vt_screen.h"
@@ -133,6 +134,31 @@ TEST(TtyTerminal, WithoutKittyArrowsAreTheTraps) {
             (std::vector<Key>{Key::of(KeyKind::keypad_left), Key::of(KeyKind::keypad_right)}));
   terminal.restore();
   EXPECT_EQ(drain(pty.master), restore_sequence(terminal_changes(false)));
+}
+
+std::size_t count(std::string_view text, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1))
+    ++n;
+  return n;
+}
+
+// kitty logs an end of synchronized output that nothing began: the restore after whole
+// frames does not end it again.
+TEST(TtyTerminal, EndsSynchronizedOutputOnlyWhereAFrameBeganIt) {
+  Pty pty;
+  send(pty.master, plain_answer);
+  TtyTerminal terminal(pty.slave, pty.slave, xterm);
+  ScreenModel s;
+  s.print_text("DURVO", LineEnd::stay);
+  terminal.present(s, true);
+  s.print_text(" calculator", LineEnd::stay);
+  terminal.present(s, true);
+  terminal.restore();
+  std::string out = drain(pty.master);
+  EXPECT_EQ(count(out, escape::sync_begin), 2u) << pty::visible(out);
+  EXPECT_EQ(count(out, escape::sync_end), 2u) << pty::visible(out);
+  EXPECT_TRUE(out.ends_with(restore_sequence(terminal_changes(false)))) << pty::visible(out);
 }
 
 TEST(TtyTerminal, MouseReportingOnlyWhenAskedForAndOffAgainAtTheEnd) {

@@ -83,7 +83,7 @@ void check_ends_cleanly(Session& s, const ExitPath& path) {
         << "\nafter:  " << describe_settings(s.settings());
     if (!path.separate_output) {
       auto restore =
-          check_restore_tail(s.output(), s.output().find("\x1b[>25u") != std::string::npos);
+          check_restore_tail(s.output(), s.output().find("\x1b[>25u") != std::string::npos, true);
       EXPECT_TRUE(restore.ok) << restore.why;
     }
   }
@@ -264,7 +264,7 @@ TEST(ExitPathTest, QuitRunsTheClosingScreensWithoutSpinningAndRestores) {
   EXPECT_LT(static_cast<double>(event->cpu_us - cpu_before) / 1000.0, 0.1 * wall + 25.0)
       << "CPU (us): " << event->cpu_us - cpu_before << " over " << wall << " ms";
   EXPECT_TRUE(same_settings(s.settings(), s.initial_settings()));
-  auto restore = check_restore_tail(s.output(), true);
+  auto restore = check_restore_tail(s.output(), true, true);
   EXPECT_TRUE(restore.ok) << restore.why;
 }
 
@@ -287,7 +287,7 @@ void suspend_continue_then_quit(bool mouse) {
   // Stopped: the shell gets its terminal back exactly as it was.
   EXPECT_TRUE(same_settings(stop->settings, s.initial_settings()))
       << describe_settings(stop->settings);
-  auto restore = check_restore_tail(s.output(), true);
+  auto restore = check_restore_tail(s.output(), true, true);
   EXPECT_TRUE(restore.ok) << restore.why;
   EXPECT_FALSE(s.screen().alt_screen());
 
@@ -321,7 +321,7 @@ void suspend_continue_then_quit(bool mouse) {
   EXPECT_EQ(end->kind, JobEvent::exited) << describe(*end);
   EXPECT_EQ(end->code, 0);
   EXPECT_TRUE(same_settings(s.settings(), s.initial_settings()));
-  restore = check_restore_tail(s.output(), true);
+  restore = check_restore_tail(s.output(), true, true);
   EXPECT_TRUE(restore.ok) << restore.why;
 }
 
@@ -345,7 +345,7 @@ TEST(ExitPathTest, WithoutKittyProtocolTheRestoreIsStillComplete) {
   EXPECT_EQ(event->kind, JobEvent::signalled);
   EXPECT_EQ(event->code, SIGTERM);
   EXPECT_TRUE(same_settings(s.settings(), s.initial_settings()));
-  auto restore = check_restore_tail(s.output(), false);
+  auto restore = check_restore_tail(s.output(), false, true);
   EXPECT_TRUE(restore.ok) << restore.why;
   EXPECT_EQ(s.output().find("\x1b[<u"), std::string::npos) << "popped flags it never pushed";
 }

@@ -38,12 +38,12 @@ AssertionResult shows_selection(Session& s, std::string_view selection) {
 }
 
 // Quits through the closing screens and checks how the program left the terminal.
-// `output_dropped`: a restore on the way dropped output the terminal had not taken.
-void quit_and_check_the_end(Session& s, bool output_dropped = false) {
+// `stopped`: a signal handler restored it on the way (check_restore_tail's `by_signal`).
+void quit_and_check_the_end(Session& s, bool stopped) {
   s.send(f10);
   EXPECT_EQ(s.wait_exit(Ms(15000)), 0);
   EXPECT_TRUE(same_settings(s.settings(), s.initial_settings())) << describe_settings(s.settings());
-  RestoreCheck restore = check_restore_tail(s.output(), true, output_dropped);
+  RestoreCheck restore = check_restore_tail(s.output(), true, stopped);
   EXPECT_TRUE(restore.ok) << restore.why;
   EXPECT_EQ(visible(outside_alternate_screen(s.output())), "");
   EXPECT_EQ(count(s.output(), "\x1b[>25u"), count(s.output(), "\x1b[<u")) << "kitty flags";
@@ -170,7 +170,7 @@ TEST_P(StopAndFg, RawExactlyAsAtTheStartAndRepaintedWhole) {
   if (way.restores) {
     EXPECT_TRUE(same_settings(stop->settings, s.initial_settings()))
         << describe_settings(stop->settings);
-    RestoreCheck restore = check_restore_tail(s.output(), true);
+    RestoreCheck restore = check_restore_tail(s.output(), true, true);
     EXPECT_TRUE(restore.ok) << restore.why;
     EXPECT_FALSE(s.screen().alt_screen());
   }
@@ -215,7 +215,7 @@ TEST_P(StopAndFg, RawExactlyAsAtTheStartAndRepaintedWhole) {
   }
 
   ASSERT_TRUE(place.goes_on(s));
-  quit_and_check_the_end(s);
+  quit_and_check_the_end(s, way.restores);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, StopAndFg,

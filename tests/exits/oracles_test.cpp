@@ -69,7 +69,7 @@ TEST(RestoreCheck, WantsSynchronizedOutputEndedExactlyWhereBegun) {
   struct Case {
     const char* what;
     std::string output;
-    bool output_dropped;
+    bool by_signal;
     bool ok;
   };
   const std::string restore = "\x1b[?1l\x1b>\x1b[?1035;1061r\x1b[0m\x1b[?25h\x1b[?1049l";
@@ -81,11 +81,12 @@ TEST(RestoreCheck, WantsSynchronizedOutputEndedExactlyWhereBegun) {
       {"a frame cut short, ended by the restore", cut_frame + "\x1b[?2026l" + restore, false, true},
       {"a frame cut short, left begun", cut_frame + restore, false, false},
       {"begun twice", "\x1b[?1049h\x1b[?2026h\x1b[?2026hDURVO\x1b[?2026l" + restore, false, false},
-      {"output dropped: one end more", frame + "\x1b[?2026l" + restore, true, true},
-      {"output dropped: two ends more", frame + "\x1b[?2026l\x1b[?2026l" + restore, true, false},
+      {"restored by a signal: one end more", frame + "\x1b[?2026l" + restore, true, true},
+      {"restored by a signal: two ends more", frame + "\x1b[?2026l\x1b[?2026l" + restore, true,
+       false},
   };
   for (const Case& c : cases) {
-    RestoreCheck r = check_restore_tail(c.output, false, c.output_dropped);
+    RestoreCheck r = check_restore_tail(c.output, false, c.by_signal);
     EXPECT_EQ(r.ok, c.ok) << c.what << ": " << r.why;
   }
 }

@@ -557,9 +557,9 @@ std::string unpaired_sync_output(std::string_view out, bool one_more_end) {
 
 }  // namespace
 
-RestoreCheck check_restore_tail(std::string_view out, bool kitty_pushed, bool output_dropped) {
+RestoreCheck check_restore_tail(std::string_view out, bool kitty_pushed, bool by_signal) {
   RestoreCheck res;
-  if (std::string why = unpaired_sync_output(out, output_dropped); !why.empty()) {
+  if (std::string why = unpaired_sync_output(out, by_signal); !why.empty()) {
     res.why = why;
     return res;
   }

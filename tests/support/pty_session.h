@@ -149,16 +149,16 @@ class Session {
 };
 
 // The restore sequence items, in the order they must appear at the end of the output, and
-// synchronized output ended exactly as often as begun, never before it was begun. Where
-// the restore dropped output the terminal had not yet taken (`output_dropped`, a stop
-// during a blocked write), the frame it cut may or may not have begun synchronized output,
-// so one end more than the beginnings is taken too.
+// synchronized output ended exactly as often as begun, never before it was begun. Where a
+// signal handler restored (`by_signal`), one end more than the beginnings is taken too:
+// a signal that comes as a frame's last bytes are taken, before the program can note that
+// the frame is whole, or one that drops output the terminal has not taken, cannot tell
+// whether synchronized output was left begun, and ends it.
 struct RestoreCheck {
   bool ok = false;
   std::string why;  // what is missing or out of order
 };
-RestoreCheck check_restore_tail(std::string_view output, bool kitty_pushed,
-                                bool output_dropped = false);
+RestoreCheck check_restore_tail(std::string_view output, bool kitty_pushed, bool by_signal = false);
 
 // The bytes a program wrote while the terminal was not on the alternate screen: before it
 // entered it, between leaving and entering it again, and after leaving it for the last time.

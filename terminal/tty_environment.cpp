@@ -17,6 +17,14 @@ bool arrows_stand_in_for_keypad(std::string_view term) {
   return term != "linux";
 }
 
+bool names_xterm(std::string_view term) {
+  static constexpr std::string_view others[] = {"xterm-kitty", "xterm-ghostty", "xterm-termite"};
+  if (term != "xterm" && !term.starts_with("xterm-")) return false;
+  for (std::string_view name : others)
+    if (term == name) return false;
+  return true;
+}
+
 bool erases_in_background(std::string_view term) {
   // xterm's own entries; xterm-kitty, xterm-color and xterm-r6 do not say "bce".
   static constexpr std::string_view xterms[] = {"xterm",         "xterm-256color", "xterm-16color",

@@ -28,6 +28,11 @@ bool locale_is_utf8(std::string_view effective_locale);
 // before the kitty protocol is known: everywhere except the Linux console, whose
 // application keypad always tells them apart.
 bool arrows_stand_in_for_keypad(std::string_view term);
+// Whether TERM names xterm itself, which alone takes xterm's private modes (numLock, the
+// VT220 keypad, metaSendsEscape): "xterm" and its "xterm-..." entries, but not the other
+// terminals that name themselves so (xterm-kitty, xterm-ghostty, xterm-termite). Not an
+// empty TERM either: it says nothing of the terminal, and the others log the modes.
+bool names_xterm(std::string_view term);
 // Whether the terminal that TERM names erases in the background colour set at the time
 // (its terminfo entry has "bce"): xterm, VTE (GNOME Terminal), Konsole, Alacritty, the
 // Linux console, rxvt and rxvt-unicode, st. Not tmux, screen, kitty, foot or any name not

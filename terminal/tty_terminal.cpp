@@ -34,10 +34,12 @@ constexpr TerminalChange alternate_screen{"alternate screen", "\x1b[?1049h", "\x
 constexpr TerminalChange hidden_cursor{"hidden cursor", escape::cursor_hide, escape::cursor_show};
 // The frames set their colours as they go; undoing them is a reset.
 constexpr TerminalChange colours{"colours", "", escape::attributes_off};
-// xterm: save numLock and the VT220 keypad mode, then turn numLock off (or the keypad's 4
-// sends "4" with NumLock on) and the VT220 keypad on.
-constexpr TerminalChange xterm_keypad{
-    "xterm keypad modes", "\x1b[?1035;1061s\x1b[?1035l\x1b[?1061h", "\x1b[?1035;1061r", true};
+// xterm only: save numLock, the VT220 keypad and metaSendsEscape, then turn numLock off (or
+// the keypad's 4 sends "4" with NumLock on), the VT220 keypad on, and metaSendsEscape on (or
+// Alt+6 arrives as the 8-bit meta character U+00B6, not as Esc and the 6).
+constexpr TerminalChange xterm_modes{"xterm modes",
+                                     "\x1b[?1035;1061;1036s\x1b[?1035l\x1b[?1061h\x1b[?1036h",
+                                     "\x1b[?1035;1061;1036r", true};
 // Application keypad (DECKPAM): the keypad sends SS3 codes of its own. Undone together with
 // the cursor-key mode, in case anything set it.
 constexpr TerminalChange application_keypad{"application keypad", "\x1b=", "\x1b[?1l\x1b>", true};
@@ -55,10 +57,13 @@ constexpr std::string_view kitty_query = "\x1b[?u\x1b[c";  // flags, then device
 
 }  // namespace
 
-std::vector<TerminalChange> terminal_changes(bool kitty_protocol, bool alternate, Mouse mouse) {
+std::vector<TerminalChange> terminal_changes(bool kitty_protocol, bool xterm, bool alternate,
+                                             Mouse mouse) {
   std::vector<TerminalChange> changes;
   if (alternate) changes = {alternate_screen, hidden_cursor};
-  changes.insert(changes.end(), {colours, xterm_keypad, application_keypad});
+  changes.push_back(colours);
+  if (xterm) changes.push_back(xterm_modes);
+  changes.push_back(application_keypad);
   if (mouse == Mouse::clicks) changes.push_back(mouse_reporting);
   if (kitty_protocol) changes.push_back(kitty_flags);
   return changes;
@@ -187,7 +192,8 @@ TtyTerminal::TtyTerminal(int in_fd, int out_fd, const TtyEnvironment& env,
   // frame clears the screen; the normal screen is not cleared.
   const bool alternate = screen == Screen::alternate;
   std::string batch;
-  for (const TerminalChange& change : terminal_changes(false, alternate, mouse))
+  for (const TerminalChange& change :
+       terminal_changes(false, names_xterm(env.term), alternate, mouse))
     apply(change, batch);
   publish_restore_bytes();
   batch += kitty_query;

@@ -31,10 +31,12 @@ struct TerminalChange {
 // default, so that selecting text with the mouse works as the terminal's users expect.
 enum class Mouse { off, clicks };
 
-// The changes of the set-up in the order they are made: mouse reporting only when asked
-// for; the kitty keyboard flags last and only where the terminal answered the query.
-// Without `alternate_screen` the program writes on the normal screen, cursor and all.
-std::vector<TerminalChange> terminal_changes(bool kitty_protocol, bool alternate_screen = true,
+// The changes of the set-up in the order they are made: xterm's own modes only where TERM
+// names xterm (`xterm`, names_xterm); mouse reporting only when asked for; the kitty
+// keyboard flags last and only where the terminal answered the query. Without
+// `alternate_screen` the program writes on the normal screen, cursor and all.
+std::vector<TerminalChange> terminal_changes(bool kitty_protocol, bool xterm,
+                                             bool alternate_screen = true,
                                              Mouse mouse = Mouse::off);
 // The bytes that undo `made` (in the order it was made): every change undone, the last
 // first. Synchronized output is no change: it is ended only where a frame was cut short
@@ -75,7 +77,7 @@ class TtyTerminal : public Terminal {
   void present(const ScreenModel& screen, bool cursor_visible) override;
   void read_keys(Clock::time_point deadline, std::vector<Key>& out) override;
   PrintableRun printable_run() const override { return printable_run_; }
-  // Undoes the keyboard's modes (kitty flags, keypad and cursor-key modes, the xterm keypad
+  // Undoes the keyboard's modes (kitty flags, keypad and cursor-key modes, the xterm
   // modes, mouse reporting) and stops reading the input: what is typed from now on stays
   // for the shell.
   void end_input() override;

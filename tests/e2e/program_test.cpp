@@ -292,6 +292,31 @@ TEST(EndToEnd, QuitShowsTheClosingScreensAndRestoresTheTerminal) {
   pty::RestoreCheck restore = pty::check_restore_tail(term.output(), false);
   EXPECT_TRUE(restore.ok) << restore.why;
   EXPECT_EQ(term.output().find("*Break*"), std::string::npos);
+  // xterm is asked to send Alt as Esc first, and its modes are put back as they were.
+  EXPECT_NE(term.output().find("\x1b[?1036h"), std::string::npos);
+  EXPECT_NE(term.output().find("\x1b[?1035;1061;1036r"), std::string::npos);
+}
+
+// The terminals that do not take xterm's own modes log each one (kitty, st): they get none,
+// and Quit leaves them restored all the same.
+TEST(EndToEnd, QuitSendsXtermsModesOnlyToXterm) {
+  for (const char* term_name : {"TERM=xterm-kitty", "TERM=st-256color"}) {
+    SCOPED_TRACE(term_name);
+    pty::Options o = program_options();
+    std::erase_if(o.env, [](const std::string& v) { return v.starts_with("TERM="); });
+    o.env.emplace_back(term_name);
+    Session term(o);
+    ASSERT_TRUE(term.wait_for_text("The Keyboard Selection is ?", timeout)) << term.screen().dump();
+    term.send(f10.bytes);
+    std::optional<int> status = term.wait_exit(timeout);
+    ASSERT_TRUE(status.has_value()) << term.screen().dump();
+    EXPECT_EQ(*status, 0);
+    EXPECT_TRUE(pty::same_settings(term.initial_settings(), term.settings()));
+    pty::RestoreCheck restore = pty::check_restore_tail(term.output(), false);
+    EXPECT_TRUE(restore.ok) << restore.why;
+    for (const char* mode : {"1035", "1036", "1061"})
+      EXPECT_EQ(term.output().find(mode), std::string::npos) << mode;
+  }
 }
 
 // A control byte or a byte of no UTF-8 character is refused with the bell, at the command

@@ -278,7 +278,7 @@ TEST(JobControl, KeysTypedAfterQuitReachTheShellInItsPlainEncoding) {
   std::string before_closing = s.output().substr(0, closing);
   EXPECT_NE(before_closing.rfind("\x1b[<u"), std::string::npos) << "kitty flags still pushed";
   EXPECT_NE(before_closing.rfind("\x1b[?1l\x1b>"), std::string::npos) << "keypad modes still on";
-  EXPECT_NE(before_closing.rfind("\x1b[?1035;1061r"), std::string::npos);
+  EXPECT_NE(before_closing.rfind("\x1b[?1035;1061;1036r"), std::string::npos);
 
   // A command for the shell and a Ctrl-Z, which must stop nothing now.
   s.send("ls\r\x1a");

@@ -11,7 +11,7 @@ namespace durvo::pty {
 namespace {
 
 const std::string restore_with_kitty =
-    "\x1b[<u\x1b[?1l\x1b>\x1b[?1035;1061r\x1b[0m\x1b[?25h\x1b[?1049l";
+    "\x1b[<u\x1b[?1l\x1b>\x1b[?1035;1061;1036r\x1b[0m\x1b[?25h\x1b[?1049l";
 
 TEST(RestoreCheck, TellsACompleteRestoreFromABrokenOne) {
   struct Case {
@@ -25,37 +25,38 @@ TEST(RestoreCheck, TellsACompleteRestoreFromABrokenOne) {
       {"complete", frame + restore_with_kitty, true, true},
       {"complete, a message after it", frame + restore_with_kitty + "durvo: gone\r\n", true, true},
       {"also in the short reset form",
-       frame + "\x1b[<u\x1b[?1l\x1b>\x1b[?1035;1061r\x1b[m\x1b[?25h\x1b[?1049l", true, true},
+       frame + "\x1b[<u\x1b[?1l\x1b>\x1b[?1035;1061;1036r\x1b[m\x1b[?25h\x1b[?1049l", true, true},
       {"kitty flags left pushed",
-       frame + "\x1b[?1l\x1b>\x1b[?1035;1061r\x1b[0m\x1b[?25h\x1b[?1049l", true, false},
-      {"cursor left hidden", frame + "\x1b[<u\x1b[?1l\x1b>\x1b[?1035;1061r\x1b[0m\x1b[?1049l", true,
-       false},
-      {"keypad mode left on", frame + "\x1b[<u\x1b[?1l\x1b[?1035;1061r\x1b[0m\x1b[?25h\x1b[?1049l",
+       frame + "\x1b[?1l\x1b>\x1b[?1035;1061;1036r\x1b[0m\x1b[?25h\x1b[?1049l", true, false},
+      {"cursor left hidden", frame + "\x1b[<u\x1b[?1l\x1b>\x1b[?1035;1061;1036r\x1b[0m\x1b[?1049l",
        true, false},
+      {"keypad mode left on",
+       frame + "\x1b[<u\x1b[?1l\x1b[?1035;1061;1036r\x1b[0m\x1b[?25h\x1b[?1049l", true, false},
       {"alternate screen never left", frame + "\x1b[<u\x1b[0m\x1b[?25h", true, false},
       {"a frame after the restore", frame + restore_with_kitty + "\x1b[HDURVO", true, false},
       {"out of order: cursor shown before the colours reset",
-       frame + "\x1b[<u\x1b[?1l\x1b>\x1b[?1035;1061r\x1b[?25h\x1b[0m\x1b[?1049l", true, false},
+       frame + "\x1b[<u\x1b[?1l\x1b>\x1b[?1035;1061;1036r\x1b[?25h\x1b[0m\x1b[?1049l", true, false},
       {"a mode set again inside the restore",
-       frame + "\x1b[<u\x1b[?1l\x1b>\x1b[?1035;1061r\x1b[0m\x1b[?25h\x1b=\x1b[?1049l", true, false},
+       frame + "\x1b[<u\x1b[?1l\x1b>\x1b[?1035;1061;1036r\x1b[0m\x1b[?25h\x1b=\x1b[?1049l", true,
+       false},
       {"bracketed paste left on", "\x1b[?2004h" + frame + restore_with_kitty, true, false},
       {"the keyboard's modes undone early, the screen at the end",
-       frame + "\x1b[<u\x1b[?1l\x1b>\x1b[?1035;1061r\x1b[?2026hBye\x1b[?25l\x1b[?2026l" +
+       frame + "\x1b[<u\x1b[?1l\x1b>\x1b[?1035;1061;1036r\x1b[?2026hBye\x1b[?25l\x1b[?2026l" +
            "\x1b[0m\x1b[?25h\x1b[?1049l",
        true, true},
       {"kitty flags pushed again after an early pop",
-       frame + "\x1b[<u\x1b[?1l\x1b>\x1b[?1035;1061r\x1b[>25u\x1b[0m\x1b[?25h\x1b[?1049l", true,
-       false},
+       frame + "\x1b[<u\x1b[?1l\x1b>\x1b[?1035;1061;1036r\x1b[>25u\x1b[0m\x1b[?25h\x1b[?1049l",
+       true, false},
       {"mouse reporting left on", "\x1b[?1000h\x1b[?1006h" + frame + restore_with_kitty, true,
        false},
       {"mouse reporting turned off",
        "\x1b[?1000h\x1b[?1006h" + frame +
-           "\x1b[<u\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[?1035;1061r\x1b[0m\x1b[?25h"
+           "\x1b[<u\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[?1035;1061;1036r\x1b[0m\x1b[?25h"
            "\x1b[?1049l",
        true, true},
       {"mouse reporting undone early with the keyboard's modes",
        "\x1b[?1000h\x1b[?1006h" + frame +
-           "\x1b[<u\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[?1035;1061r\x1b[0m\x1b[?25h"
+           "\x1b[<u\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[?1035;1061;1036r\x1b[0m\x1b[?25h"
            "\x1b[?1049l",
        true, true},
   };
@@ -72,7 +73,7 @@ TEST(RestoreCheck, WantsSynchronizedOutputEndedExactlyWhereBegun) {
     bool by_signal;
     bool ok;
   };
-  const std::string restore = "\x1b[?1l\x1b>\x1b[?1035;1061r\x1b[0m\x1b[?25h\x1b[?1049l";
+  const std::string restore = "\x1b[?1l\x1b>\x1b[?1035;1061;1036r\x1b[0m\x1b[?25h\x1b[?1049l";
   const std::string frame = "\x1b[?1049h\x1b[?2026hDURVO\x1b[?2026l";
   const std::string cut_frame = "\x1b[?1049h\x1b[?2026hDUR";
   const Case cases[] = {

@@ -587,7 +587,8 @@ RestoreCheck check_restore_tail(std::string_view out, bool kitty_pushed, bool by
     items.push_back({"mouse reporting off", {"\x1b[?1000l"}, "\x1b[?1000h"});
   items.push_back({"cursor keys normal", {"\x1b[?1l"}, "\x1b[?1h"});
   items.push_back({"keypad normal", {"\x1b>"}, "\x1b="});
-  items.push_back({"xterm modes restored", {"\x1b[?1035;1061r"}, "\x1b[?1061h"});
+  if (out.find("\x1b[?1036h") != std::string_view::npos)
+    items.push_back({"xterm modes restored", {"\x1b[?1035;1061;1036r"}, "\x1b[?1061h"});
   items.push_back({"colours reset", {"\x1b[0m", "\x1b[m"}, {}});
   items.push_back({"cursor visible", {"\x1b[?25h"}, "\x1b[?25l"});
   items.push_back({"alternate screen left", {"\x1b[?1049l"}, "\x1b[?1049h"});

@@ -472,23 +472,23 @@ TEST(Renderer, AsciiTerminalGetsStandIns) {
 TEST(RestoreSequence, UndoesInTheOrderTerminalsNeed) {
   // Synchronized output is not ended: no frame is cut short here, and a terminal that knows
   // it reports an end without a beginning.
-  EXPECT_EQ(restore_sequence(terminal_changes(true)),
-            "\x1b[<u"           // kitty flags popped while still on the alternate screen
-            "\x1b[?1l\x1b>"     // cursor keys and keypad back to normal
-            "\x1b[?1035;1061r"  // xterm's keypad modes as they were
-            "\x1b[0m"           // colours reset
-            "\x1b[?25h"         // cursor shown
-            "\x1b[?1049l");     // main screen
-  EXPECT_EQ(restore_sequence(terminal_changes(false)).find("\x1b[<u"), std::string::npos)
+  EXPECT_EQ(restore_sequence(terminal_changes(true, true)),
+            "\x1b[<u"                // kitty flags popped while still on the alternate screen
+            "\x1b[?1l\x1b>"          // cursor keys and keypad back to normal
+            "\x1b[?1035;1061;1036r"  // xterm's keypad modes as they were
+            "\x1b[0m"                // colours reset
+            "\x1b[?25h"              // cursor shown
+            "\x1b[?1049l");          // main screen
+  EXPECT_EQ(restore_sequence(terminal_changes(false, true)).find("\x1b[<u"), std::string::npos)
       << "nothing popped that was not pushed";
-  EXPECT_EQ(restore_sequence(terminal_changes(false)).find("\x1b[?1000"), std::string::npos)
+  EXPECT_EQ(restore_sequence(terminal_changes(false, true)).find("\x1b[?1000"), std::string::npos)
       << "no mouse reporting unless asked for";
-  EXPECT_EQ(restore_sequence(terminal_changes(true, true, Mouse::clicks)),
+  EXPECT_EQ(restore_sequence(terminal_changes(true, true, true, Mouse::clicks)),
             "\x1b[<u"
             "\x1b[?1006l\x1b[?1000l"  // mouse reporting off, its SGR form back
-            "\x1b[?1l\x1b>\x1b[?1035;1061r\x1b[0m\x1b[?25h\x1b[?1049l");
+            "\x1b[?1l\x1b>\x1b[?1035;1061;1036r\x1b[0m\x1b[?25h\x1b[?1049l");
   // Half-way set-up undoes only what was done.
-  std::vector<TerminalChange> half = terminal_changes(false);
+  std::vector<TerminalChange> half = terminal_changes(false, true);
   half.resize(2);
   EXPECT_EQ(restore_sequence(half), "\x1b[?25h\x1b[?1049l");
 }

@@ -34,5 +34,32 @@ TEST(Environment, LocaleAndTerminalChoices) {
     EXPECT_FALSE(erases_in_background(term)) << term;
 }
 
+// Only xterm takes its private modes; the terminals that do not know them log each one.
+TEST(Environment, NamesXtermOnlyForXtermsOwnEntries) {
+  struct Case {
+    const char* term;
+    bool xterm;
+  };
+  const Case cases[] = {
+      {"xterm", true},
+      {"xterm-256color", true},
+      {"xterm-direct", true},
+      {"xterm-r6", true},
+      {"xterm-kitty", false},
+      {"xterm-ghostty", false},
+      {"xterm-termite", false},
+      {"st-256color", false},
+      {"rxvt-unicode-256color", false},
+      {"alacritty", false},
+      {"tmux-256color", false},
+      {"screen", false},
+      {"screen.xterm-256color", false},
+      {"linux", false},
+      {"", false},
+      {"xtermish", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(names_xterm(c.term), c.xterm) << '"' << c.term << '"';
+}
+
 }  // namespace
 }  // namespace durvo

@@ -100,8 +100,9 @@ TEST(TtyTerminal, SetsUpWithKittyKeepsEarlyKeysAndRestores) {
     EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
     EXPECT_EQ(raw.c_oflag & OPOST, 0u);
     std::string setup = drain(pty.master);
-    for (const char* part : {"\x1b[?1049h", "\x1b[?25l", "\x1b[?1035;1061s\x1b[?1035l\x1b[?1061h",
-                             "\x1b=", "\x1b[?u\x1b[c", "\x1b[>25u"}) {
+    for (const char* part :
+         {"\x1b[?1049h", "\x1b[?25l", "\x1b[?1035;1061;1036s\x1b[?1035l\x1b[?1061h\x1b[?1036h",
+          "\x1b=", "\x1b[?u\x1b[c", "\x1b[>25u"}) {
       EXPECT_NE(setup.find(part), std::string::npos) << part + 1;
     }
     EXPECT_LT(setup.find("\x1b[?1049h"), setup.find("\x1b[>25u"))
@@ -114,7 +115,7 @@ TEST(TtyTerminal, SetsUpWithKittyKeepsEarlyKeysAndRestores) {
                                       Key::of(KeyKind::keypad_left)}));
     terminal.restore();
     std::string undo = drain(pty.master);
-    EXPECT_EQ(undo, restore_sequence(terminal_changes(true)));
+    EXPECT_EQ(undo, restore_sequence(terminal_changes(true, true)));
     EXPECT_TRUE(same(pty.now(), pty.cooked));
   }
   EXPECT_EQ(drain(pty.master), "") << "restored once only";
@@ -133,7 +134,7 @@ TEST(TtyTerminal, WithoutKittyArrowsAreTheTraps) {
   EXPECT_EQ(keys,
             (std::vector<Key>{Key::of(KeyKind::keypad_left), Key::of(KeyKind::keypad_right)}));
   terminal.restore();
-  EXPECT_EQ(drain(pty.master), restore_sequence(terminal_changes(false)));
+  EXPECT_EQ(drain(pty.master), restore_sequence(terminal_changes(false, true)));
 }
 
 std::size_t count(std::string_view text, std::string_view what) {
@@ -143,22 +144,49 @@ std::size_t count(std::string_view text, std::string_view what) {
   return n;
 }
 
-// kitty logs an end of synchronized output that nothing began: the restore after whole
-// frames does not end it again.
-TEST(TtyTerminal, EndsSynchronizedOutputOnlyWhereAFrameBeganIt) {
-  Pty pty;
-  send(pty.master, plain_answer);
-  TtyTerminal terminal(pty.slave, pty.slave, xterm);
-  ScreenModel s;
-  s.print_text("DURVO", LineEnd::stay);
-  terminal.present(s, true);
-  s.print_text(" calculator", LineEnd::stay);
-  terminal.present(s, true);
-  terminal.restore();
-  std::string out = drain(pty.master);
-  EXPECT_EQ(count(out, escape::sync_begin), 2u) << pty::visible(out);
-  EXPECT_EQ(count(out, escape::sync_end), 2u) << pty::visible(out);
-  EXPECT_TRUE(out.ends_with(restore_sequence(terminal_changes(false)))) << pty::visible(out);
+// Per TERM: xterm's own modes (numLock, the VT220 keypad, metaSendsEscape) are set, saved and
+// restored only where TERM names xterm, as the other terminals log each one; and the
+// restore after whole frames does not end synchronized output again (kitty logs an end
+// that nothing began).
+TEST(TtyTerminal, SetsUpAndRestoresPerTerm) {
+  struct Case {
+    const char* term;
+    bool xterm_modes;
+  };
+  const Case cases[] = {
+      {"xterm", true},
+      {"xterm-256color", true},
+      {"xterm-kitty", false},
+      {"st-256color", false},
+      {"rxvt-unicode-256color", false},
+      {"alacritty", false},
+      {"tmux-256color", false},
+      {"screen", false},
+      {"linux", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("TERM=") + c.term);
+    Pty pty;
+    send(pty.master, plain_answer);
+    TtyTerminal terminal(pty.slave, pty.slave, {c.term, true, {}});
+    std::string setup = drain(pty.master);
+    const std::string xterm_set = "\x1b[?1035;1061;1036s\x1b[?1035l\x1b[?1061h\x1b[?1036h";
+    EXPECT_EQ(setup.find(xterm_set) != std::string::npos, c.xterm_modes) << pty::visible(setup);
+    ScreenModel s;
+    s.print_text("DURVO", LineEnd::stay);
+    terminal.present(s, true);
+    s.print_text(" calculator", LineEnd::stay);
+    terminal.present(s, true);
+    terminal.restore();
+    std::string out = setup + drain(pty.master);
+    for (std::string_view mode : {"1035", "1036", "1061"})
+      EXPECT_EQ(out.find(mode) != std::string::npos, c.xterm_modes) << mode;
+    EXPECT_EQ(count(out, escape::sync_begin), 2u) << pty::visible(out);
+    EXPECT_EQ(count(out, escape::sync_end), 2u) << pty::visible(out);
+    EXPECT_TRUE(out.ends_with(restore_sequence(terminal_changes(false, c.xterm_modes))))
+        << pty::visible(out);
+  }
 }
 
 TEST(TtyTerminal, MouseReportingOnlyWhenAskedForAndOffAgainAtTheEnd) {
@@ -174,7 +202,8 @@ TEST(TtyTerminal, MouseReportingOnlyWhenAskedForAndOffAgainAtTheEnd) {
   while (keys.size() < 2 && terminal.now() < until) terminal.read_keys(until, keys);
   EXPECT_EQ(keys, (std::vector<Key>{Key::mouse_press(25, 12), Key::character('x')}));
   terminal.restore();
-  EXPECT_EQ(drain(pty.master), restore_sequence(terminal_changes(false, true, Mouse::clicks)));
+  EXPECT_EQ(drain(pty.master),
+            restore_sequence(terminal_changes(false, true, true, Mouse::clicks)));
 }
 
 TEST(TtyTerminal, MouseReportingEndsWithTheKeyboardWhenNoMoreKeysAreRead) {
@@ -185,7 +214,7 @@ TEST(TtyTerminal, MouseReportingEndsWithTheKeyboardWhenNoMoreKeysAreRead) {
   drain(pty.master);
   terminal.end_input();
   EXPECT_EQ(pty::visible(drain(pty.master)),
-            pty::visible("\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[?1035;1061r"));
+            pty::visible("\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[?1035;1061;1036r"));
   terminal.restore();
   EXPECT_EQ(drain(pty.master).find("\x1b[?1000l"), std::string::npos) << "turned off twice";
 }
@@ -209,7 +238,7 @@ TEST(TtyTerminal, LateKittyAnswerIsStillTaken) {
   EXPECT_FALSE(terminal.arrows_are_keypad());
   EXPECT_EQ(drain(pty.master), "\x1b[>25u");
   terminal.restore();
-  EXPECT_EQ(drain(pty.master), restore_sequence(terminal_changes(true)));
+  EXPECT_EQ(drain(pty.master), restore_sequence(terminal_changes(true, true)));
 }
 
 // A wait for keys also ends for the watched descriptor (a rig connection's socket), and
@@ -459,7 +488,7 @@ TEST(TtyTerminal, FatalSignalRestoresAndDiesOfThatSignal) {
     ASSERT_TRUE(end);
     EXPECT_EQ(end->kind, pty::JobEvent::signalled);
     EXPECT_EQ(end->code, c.sig);
-    EXPECT_NE(s.output().find(restore_sequence(terminal_changes(false))), std::string::npos)
+    EXPECT_NE(s.output().find(restore_sequence(terminal_changes(false, true))), std::string::npos)
         << pty::visible(s.output());
     EXPECT_TRUE(same(end->settings, s.initial_settings()));
   }
@@ -486,7 +515,7 @@ TEST(TtyTerminal, SuspendRestoresAndResumeSetsUpAndRepaints) {
     ASSERT_EQ(stop->kind, pty::JobEvent::stopped);
     EXPECT_EQ(stop->code, SIGTSTP);
     EXPECT_TRUE(same(stop->settings, s.initial_settings())) << "the shell gets a sane terminal";
-    EXPECT_TRUE(s.output().ends_with(restore_sequence(terminal_changes(false, true, mouse))))
+    EXPECT_TRUE(s.output().ends_with(restore_sequence(terminal_changes(false, true, true, mouse))))
         << pty::visible(s.output());
 
     std::size_t mark = s.output().size();

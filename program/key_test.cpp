@@ -85,7 +85,7 @@ KnownTerminal terminal_from_environment() {
     const char* v = std::getenv(name);
     return v ? v : "";
   };
-  return recognise_terminal(get("TERM"), get("VTE_VERSION"), get("KONSOLE_VERSION"));
+  return recognise_terminal(get("TERM"), get("VTE_VERSION"), get("KONSOLE_VERSION"), get("TMUX"));
 }
 
 }  // namespace

@@ -10,13 +10,14 @@
 
 namespace durvo {
 
-enum class KnownTerminal { unknown, vte, konsole, rxvt, st };
+enum class KnownTerminal { unknown, vte, konsole, rxvt, st, alacritty, tmux, xterm };
 
-// From TERM, VTE_VERSION and KONSOLE_VERSION ("" when unset). TERM is set by the terminal
-// itself, while the other two are inherited by a terminal started from one, so TERM decides
-// first, then Konsole's own variable, then VTE's.
+// From TERM, VTE_VERSION, KONSOLE_VERSION and TMUX ("" when unset). tmux (or screen) comes
+// first, as the variables of the terminal outside it are still set inside; then TERM, which
+// is set by the terminal itself, while the other two are inherited by a terminal started
+// from one: Konsole's own variable, then VTE's; then a TERM that names xterm.
 KnownTerminal recognise_terminal(std::string_view term, std::string_view vte_version,
-                                 std::string_view konsole_version);
+                                 std::string_view konsole_version, std::string_view tmux = "");
 
 // The advice for `terminal`, line by line (no line ends): which function keys it takes by
 // default and how to give them back, and the keys that work everywhere. Every terminal gets

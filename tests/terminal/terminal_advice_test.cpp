@@ -14,24 +14,31 @@ TEST(TerminalAdvice, RecognisesTheTerminalFromItsEnvironment) {
     const char* term;
     const char* vte;
     const char* konsole;
+    const char* tmux;
     KnownTerminal known;
   };
   const Case cases[] = {
-      {"xterm-256color", "7003", "", KnownTerminal::vte},  // GNOME Terminal, xfce4-terminal
-      {"xterm-256color", "", "221203", KnownTerminal::konsole},
-      {"xterm-256color", "7003", "221203", KnownTerminal::konsole},  // started from a VTE one
-      {"rxvt-unicode-256color", "", "", KnownTerminal::rxvt},
-      {"rxvt-unicode", "7003", "", KnownTerminal::rxvt},  // started from a VTE terminal
-      {"st-256color", "", "", KnownTerminal::st},
-      {"st", "", "", KnownTerminal::st},
-      {"xterm-256color", "", "", KnownTerminal::unknown},
-      {"screen", "", "", KnownTerminal::unknown},
-      {"stterm", "", "", KnownTerminal::unknown},
-      {"", "", "", KnownTerminal::unknown},
+      {"xterm-256color", "7003", "", "", KnownTerminal::vte},  // GNOME Terminal, xfce4-terminal
+      {"xterm-256color", "", "221203", "", KnownTerminal::konsole},
+      {"xterm-256color", "7003", "221203", "", KnownTerminal::konsole},  // started from a VTE one
+      {"rxvt-unicode-256color", "", "", "", KnownTerminal::rxvt},
+      {"rxvt-unicode", "7003", "", "", KnownTerminal::rxvt},  // started from a VTE terminal
+      {"st-256color", "", "", "", KnownTerminal::st},
+      {"st", "", "", "", KnownTerminal::st},
+      {"stterm", "", "", "", KnownTerminal::unknown},
+      {"", "", "", "", KnownTerminal::unknown},
+      {"xterm-256color", "", "", "", KnownTerminal::xterm},
+      {"xterm", "", "", "", KnownTerminal::xterm},
+      {"xterm-kitty", "", "", "", KnownTerminal::unknown},
+      {"alacritty", "", "", "", KnownTerminal::alacritty},
+      {"tmux-256color", "7003", "", "/tmp/tmux-0/default,1,0", KnownTerminal::tmux},
+      {"screen-256color", "", "", "", KnownTerminal::tmux},
+      {"xterm-256color", "7003", "", "/tmp/tmux-0/default,1,0", KnownTerminal::tmux},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.term) + " VTE_VERSION=" + c.vte + " KONSOLE_VERSION=" + c.konsole);
-    EXPECT_EQ(recognise_terminal(c.term, c.vte, c.konsole), c.known);
+    SCOPED_TRACE(std::string(c.term) + " VTE_VERSION=" + c.vte + " KONSOLE_VERSION=" + c.konsole +
+                 " TMUX=" + c.tmux);
+    EXPECT_EQ(recognise_terminal(c.term, c.vte, c.konsole, c.tmux), c.known);
   }
 }
 
@@ -45,8 +52,13 @@ TEST(TerminalAdvice, NamesTheKeysEachTerminalKeepsAndAlwaysTheEscForms) {
        {"GNOME Terminal keeps F10 (menu) and F11", "Enable the menu accelerator key",
         "\"Full screen\"", "xfce4-terminal keeps F1 (help), F10 (menu) and F11",
         "Disable menu shortcut key", "Disable help window shortcut key",
-        "terminal-window/fullscreen"}},
-      {KnownTerminal::konsole, {"Konsole. It keeps F11", "\"Full Screen Mode\""}},
+        "terminal-window/fullscreen", "not from xfconf-query", "the next Esc only closes it",
+        "keep every Alt+digit"}},
+      {KnownTerminal::konsole,
+       {"Konsole. It keeps F11", "\"Full Screen Mode\"", "keeps every Alt+digit"}},
+      {KnownTerminal::alacritty, {"Alacritty", "Before 0.13", "Num Lock on they type digits"}},
+      {KnownTerminal::tmux, {"tmux", "inside xterm, they", "XTerm*metaSendsEscape: true"}},
+      {KnownTerminal::xterm, {"xterm. It keeps no function key", "metaSendsEscape"}},
       {KnownTerminal::rxvt,
        {"rxvt-unicode. It keeps no function key", "urxvt -cr white", "URxvt.cursorColor: white",
         "Num Lock off"}},

@@ -566,7 +566,9 @@ std::string help_text() {
              "and lengthen the piece (the arrow keys Left/Right where the terminal cannot "
              "tell them apart); Ctrl-C at a prompt ends at once; Ctrl-Z suspends. Where the "
              "terminal keeps a function key for itself: Esc, then 1-9, 0, - or = within "
-             "{function_key_wait}, is F1-F9, F10, F11 or F12; so is Alt with that key.",
+             "{function_key_wait}, is F1-F9, F10, F11 or F12; so is Alt with that key in most "
+             "terminals "
+             "(man durvo).",
              0) +
          "\n"
          "Batch lines are what one types at the screen's command line and prompts: a\n"

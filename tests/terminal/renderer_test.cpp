@@ -10,8 +10,8 @@
 #include <span>
 #include <string>
 
-#include "terminal/row_fit.h"
 #include "terminal/escapes.h"
+#include "terminal/row_fit.h"
 #include "terminal/tty_terminal.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/shows_model.h"

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <optional>
 
 #include "console/utf8.h"
 
@@ -249,50 +250,41 @@ bool parse_fields(std::string_view params, Fields& fields) {
   return true;
 }
 
-void finish_sequence(Intro intro, std::string_view params, std::string_view intermediates,
-                     char final_ch, std::vector<Key>& out, KeyDecoder::Replies& replies) {
-  if (intro == Intro::csi && !params.empty() && params[0] == '?') {
-    if (final_ch == 'u') replies.kitty_flags = true;
-    if (final_ch == 'c' && !replies.device_attributes) {
-      replies.device_attributes = true;
-      replies.kitty_before_attributes = replies.kitty_flags;
-    }
-    return;
+// A terminal's reply to a query of start-up, CSI ? ... u (the kitty protocol's flags) or
+// CSI ? ... c (the device attributes): noted in `replies`, no key.
+void note_reply(char final_ch, KeyDecoder::Replies& replies) {
+  if (final_ch == 'u') replies.kitty_flags = true;
+  if (final_ch == 'c' && !replies.device_attributes) {
+    replies.device_attributes = true;
+    replies.kitty_before_attributes = replies.kitty_flags;
   }
-  if (!intermediates.empty()) return;
-  Fields fields;
-  if (!parse_fields(params, fields)) return;  // private markers and the like: not keys
-  long first = fields[0][0] < 0 ? 1 : fields[0][0];
+}
 
-  if (intro != Intro::csi || final_ch != 'u') {
-    if (intro != Intro::csi) first = 1;  // SS3 parameters are only modifiers
-    if (const KnownKey* k = find_key(intro, static_cast<int>(first), final_ch, false)) {
-      out.push_back(k->key);
-    }
-    return;
-  }
-
-  // The kitty protocol: CSI code[:shifted[:base]] ; modifiers[:event] ; text u.
-  long code = fields[0][0];
-  if (code < 0) return;
-  long modifiers = fields.size() > 1 && fields[1][0] >= 1 ? fields[1][0] : 1;
-  long event = fields.size() > 1 && fields[1].size() > 1 ? fields[1][1] : 1;
-  if (event == 3) return;  // a key release
-  // The field is 1 + bits: shift 1, alt 2, ctrl 4, super 8, hyper 16, meta 32, and the
-  // lock states caps lock 64 and num lock 128, which say nothing about this key press.
-  long bits = (modifiers - 1) & ~(64L | 128L);
-  bool ctrl = (bits & 4) != 0;
-  if (const KnownKey* k = find_key(Intro::csi, static_cast<int>(code), 'u', ctrl)) {
+// A sequence of the table other than the kitty form: its introducer, its first parameter
+// (absent counts as 1; SS3 parameters are only modifiers, so SS3 always counts as 1) and
+// its final byte. A sequence the table does not know gives no key.
+void table_key(Intro intro, const Fields& fields, char final_ch, std::vector<Key>& out) {
+  const long first = intro == Intro::csi && fields[0][0] >= 0 ? fields[0][0] : 1;
+  if (const KnownKey* k = find_key(intro, static_cast<int>(first), final_ch, false)) {
     out.push_back(k->key);
-    return;
   }
-  constexpr long alt = 2;
-  if (bits == alt && function_key_for(static_cast<char32_t>(code)) != 0) {
-    out.push_back(fn(function_key_for(static_cast<char32_t>(code))));
-    return;
-  }
-  if ((bits & ~1L) != 0) return;  // a combination with Ctrl, Alt, Super...: not used
-  if (kitty_functional(code)) return;
+}
+
+// The modifiers of a kitty key event, CSI code ; modifiers[:event] ... u, as bits: shift 1,
+// alt 2, ctrl 4, super 8, hyper 16, meta 32. The lock states, caps lock 64 and num lock
+// 128, say nothing about the key pressed and are left out. Empty for a key release.
+std::optional<long> kitty_press_modifiers(const Fields& fields) {
+  if (fields.size() < 2) return 0;
+  const std::vector<long>& field = fields[1];
+  if (field.size() > 1 && field[1] == 3) return std::nullopt;  // the event: a release
+  const long modifiers = field[0] >= 1 ? field[0] : 1;         // the field is 1 + bits
+  return (modifiers - 1) & ~(64L | 128L);
+}
+
+// What a kitty key event with at most Shift held types: the characters of its text field
+// where the terminal sends one; else the key's code, or with Shift the shifted key the
+// terminal names. Only characters a line could take are typed; a Tab only as a text.
+void kitty_text(const Fields& fields, long code, bool shift, std::vector<Key>& out) {
   if (fields.size() > 2) {
     for (long cp : fields[2]) {
       if (typeable(cp)) out.push_back(Key::character(static_cast<char32_t>(cp)));
@@ -300,8 +292,49 @@ void finish_sequence(Intro intro, std::string_view params, std::string_view inte
     return;
   }
   long cp = code;
-  if ((bits & 1) && fields[0].size() > 1 && fields[0][1] > 0) cp = fields[0][1];
+  if (shift && fields[0].size() > 1 && fields[0][1] > 0) cp = fields[0][1];
   if (typeable(cp) && cp != U'\t') out.push_back(Key::character(static_cast<char32_t>(cp)));
+}
+
+// The kitty keyboard protocol's form, CSI code[:shifted[:base]] ; modifiers[:event] ; text
+// u: a key of the table (Ctrl-C and Ctrl-Z only with Ctrl), Alt with a digit, - or = as
+// the function key, else the text typed with at most Shift held. A release, a combination
+// with Ctrl, Alt, Super and the like, and kitty's other functional keys give no key.
+void kitty_key(const Fields& fields, std::vector<Key>& out) {
+  const long code = fields[0][0];
+  if (code < 0) return;
+  const std::optional<long> bits = kitty_press_modifiers(fields);
+  if (!bits) return;
+  constexpr long shift = 1, alt = 2, ctrl = 4;
+  if (const KnownKey* k = find_key(Intro::csi, static_cast<int>(code), 'u', (*bits & ctrl) != 0)) {
+    out.push_back(k->key);
+    return;
+  }
+  if (*bits == alt && function_key_for(static_cast<char32_t>(code)) != 0) {
+    out.push_back(fn(function_key_for(static_cast<char32_t>(code))));
+    return;
+  }
+  if ((*bits & ~shift) != 0 || kitty_functional(code)) return;
+  kitty_text(fields, code, (*bits & shift) != 0, out);
+}
+
+// A complete CSI or SS3 sequence: its parameters, intermediate bytes and final byte. A
+// reply to a start-up query is noted; parameters that are no list of numbers (private
+// markers and the like) and intermediate bytes make no key.
+void finish_sequence(Intro intro, std::string_view params, std::string_view intermediates,
+                     char final_ch, std::vector<Key>& out, KeyDecoder::Replies& replies) {
+  if (intro == Intro::csi && params.starts_with('?')) {
+    note_reply(final_ch, replies);
+    return;
+  }
+  if (!intermediates.empty()) return;
+  Fields fields;
+  if (!parse_fields(params, fields)) return;
+  if (intro == Intro::csi && final_ch == 'u') {
+    kitty_key(fields, out);
+  } else {
+    table_key(intro, fields, final_ch, out);
+  }
 }
 
 // A mouse report in the SGR form, CSI < button ; column ; row M (a press) or m (a
@@ -316,46 +349,70 @@ void mouse_report(std::string_view params, char final_ch, std::vector<Key>& out)
   out.push_back(Key::mouse_press(static_cast<int>(row), static_cast<int>(column)));
 }
 
-std::size_t decode_escape(std::string_view in, std::vector<Key>& out, KeyDecoder::Replies& replies,
-                          bool mouse) {
-  if (in.size() < 2) return 0;
-  auto at = [&](std::size_t i) { return static_cast<unsigned char>(in[i]); };
-  Intro intro;
-  if (in[1] == '[') {
-    intro = Intro::csi;
-  } else if (in[1] == 'O') {
-    intro = Intro::ss3;
-  } else if (int n = function_key_for(static_cast<unsigned char>(in[1]))) {
-    out.push_back(fn(n));  // Alt with a digit, - or = as most terminals send it: ESC first
+// The escape sequences below take `in` from its ESC on and return the bytes they used, or
+// 0 when `in` holds only the start of the sequence.
+
+// ESC with a key that opens no sequence: Alt with a digit, - or = as most terminals send
+// it, ESC first, is the function key; with any other key the ESC is dropped and the key
+// decoded on its own.
+std::size_t escape_with_key(std::string_view in, std::vector<Key>& out) {
+  if (int n = function_key_for(static_cast<unsigned char>(in[1]))) {
+    out.push_back(fn(n));
     return 2;
-  } else {
-    return 1;  // a lone ESC (or Alt with a key): the ESC is dropped, the rest decoded
   }
+  return 1;
+}
+
+// The Linux console's function keys, ESC [ [ letter. Broken off by a byte that is no final
+// byte, the three before it are dropped.
+std::size_t linux_function_key(std::string_view in, std::vector<Key>& out) {
+  if (in.size() < 4) return 0;
+  if (!final_byte(static_cast<unsigned char>(in[3]))) return 3;
+  if (const KnownKey* k = find_key(Intro::linux_fn, 1, in[3], false)) out.push_back(k->key);
+  return 4;
+}
+
+// A CSI or SS3 sequence: parameter bytes, intermediate bytes, a final byte. Broken off by
+// another byte, what came before that byte is dropped. With `mouse`, CSI < ... is a mouse
+// report in the SGR form.
+std::size_t decode_sequence(Intro intro, std::string_view in, std::vector<Key>& out,
+                            KeyDecoder::Replies& replies, bool mouse) {
+  auto at = [&](std::size_t i) { return static_cast<unsigned char>(in[i]); };
   std::size_t i = 2;
-  if (intro == Intro::csi && i < in.size() && in[i] == '[') {
-    if (in.size() < 4) return 0;
-    if (!final_byte(at(3))) return 3;
-    finish_sequence(Intro::linux_fn, {}, {}, in[3], out, replies);
-    return 4;
+  while (i < in.size() && parameter_byte(at(i))) ++i;
+  const std::size_t params_end = i;
+  while (i < in.size() && intermediate_byte(at(i))) ++i;
+  if (i == in.size()) return 0;
+  if (!final_byte(at(i))) return i;
+  const std::string_view params = in.substr(2, params_end - 2);
+  if (mouse && params.starts_with('<') && params_end == i) {
+    mouse_report(params.substr(1), in[i], out);
+  } else {
+    finish_sequence(intro, params, in.substr(params_end, i - params_end), in[i], out, replies);
   }
-  if (mouse && intro == Intro::csi && i < in.size() && in[i] == 'M') {
-    // The old mouse form, CSI M and three bytes, from a terminal that ignored the request
-    // for the SGR form: dropped whole, so that its bytes type nothing.
+  return i + 1;
+}
+
+// ESC [: the Linux console's ESC [ [ letter, the old mouse form CSI M and three bytes (with
+// `mouse`: from a terminal that ignored the request for the SGR form, dropped whole so that
+// its bytes type nothing), or a sequence with parameters.
+std::size_t decode_csi(std::string_view in, std::vector<Key>& out, KeyDecoder::Replies& replies,
+                       bool mouse) {
+  if (in.size() > 2 && in[2] == '[') return linux_function_key(in, out);
+  if (mouse && in.size() > 2 && in[2] == 'M') {
     constexpr std::size_t x10_length = 6;
     return in.size() < x10_length ? 0 : x10_length;
   }
-  while (i < in.size() && parameter_byte(at(i))) ++i;
-  std::size_t params_end = i;
-  while (i < in.size() && intermediate_byte(at(i))) ++i;
-  if (i == in.size()) return 0;
-  if (!final_byte(at(i))) return i;  // broken off by another byte: drop what came before it
-  std::string_view params = in.substr(2, params_end - 2);
-  if (mouse && intro == Intro::csi && params.starts_with('<') && params_end == i) {
-    mouse_report(params.substr(1), in[i], out);
-    return i + 1;
-  }
-  finish_sequence(intro, params, in.substr(params_end, i - params_end), in[i], out, replies);
-  return i + 1;
+  return decode_sequence(Intro::csi, in, out, replies, mouse);
+}
+
+// ESC at the front of `in`: a CSI or SS3 sequence, or ESC with a key.
+std::size_t decode_escape(std::string_view in, std::vector<Key>& out, KeyDecoder::Replies& replies,
+                          bool mouse) {
+  if (in.size() < 2) return 0;
+  if (in[1] == '[') return decode_csi(in, out, replies, mouse);
+  if (in[1] == 'O') return decode_sequence(Intro::ss3, in, out, replies, false);
+  return escape_with_key(in, out);
 }
 
 // A character beyond ASCII, whatever it is: the line input decides what it takes. An
@@ -378,6 +435,25 @@ std::size_t decode_utf8_key(std::string_view in, std::vector<Key>& out) {
 
 bool printable_ascii(char c) {
   return static_cast<unsigned char>(c) - 0x20u < 0x5fu;
+}
+
+// The paste fast path. Printable ASCII, the bulk of anything typed or pasted, is a
+// character of its own: the run of it that begins at `pos` (a printable byte) goes into
+// `out` at once. Returns where the run ends.
+std::size_t take_printable_run(std::string_view in, std::size_t pos, std::vector<Key>& out) {
+  out.reserve(out.size() + (in.size() - pos));
+  do {
+    out.push_back(Key::character(static_cast<unsigned char>(in[pos++])));
+  } while (pos < in.size() && printable_ascii(in[pos]));
+  return pos;
+}
+
+// Arrows as the keypad: where the terminal cannot tell the keypad's cursor keys from the
+// arrow keys, Left and Right are the trappable keypad keys. Every other key stays.
+Key arrow_as_keypad(Key key) {
+  if (key.kind == KeyKind::arrow_left) return Key::of(KeyKind::keypad_left);
+  if (key.kind == KeyKind::arrow_right) return Key::of(KeyKind::keypad_right);
+  return key;
 }
 
 }  // namespace
@@ -434,48 +510,59 @@ void KeyDecoder::feed(std::string_view bytes, Clock::time_point now, std::vector
   const std::size_t before = out.size();
   expire(now, out);
   if (bytes.empty()) return;
-  bool in_run = out.size() == before;  // the leading run of printable characters goes on
   last_byte_ = now;
   // Nothing kept from before: decode straight from `bytes` and keep only an unfinished rest.
-  bool kept = !pending_.empty();
+  const bool kept = !pending_.empty();
   if (kept) pending_.append(bytes);
-  std::string_view in = kept ? std::string_view(pending_) : bytes;
+  const std::string_view in = kept ? std::string_view(pending_) : bytes;
   const std::size_t first_new = out.size();
-  bool escapes = after_escape_;  // an Esc key to take out, or the key after one to look at
-  std::size_t pos = 0;
-  while (pos < in.size()) {
-    // Printable ASCII, the bulk of anything typed or pasted, is a character of its own:
-    // a run of it goes at once.
-    if (!skipping_ && printable_ascii(in[pos])) {
-      out.reserve(out.size() + (in.size() - pos));
-      const std::size_t first = out.size();
-      do {
-        out.push_back(Key::character(static_cast<unsigned char>(in[pos++])));
-      } while (pos < in.size() && printable_ascii(in[pos]));
-      if (in_run) printable_run_ += out.size() - first;
-      continue;
-    }
-    in_run = false;
-    std::size_t from = out.size();
-    std::size_t used = decode_one(in.substr(pos), out);
-    if (used == 0) break;  // the start of a unit whose rest has not arrived
-    pos += used;
-    for (std::size_t k = from; k < out.size(); ++k) {
-      if (out[k] == escape_key) escapes = true;
-      if (out[k].kind == KeyKind::suspend) ++suspend_keys_;
-      if (!arrows_are_keypad_) continue;
-      if (out[k].kind == KeyKind::arrow_left) out[k] = Key::of(KeyKind::keypad_left);
-      if (out[k].kind == KeyKind::arrow_right) out[k] = Key::of(KeyKind::keypad_right);
-    }
-  }
-  if (kept) {
-    pending_.erase(0, pos);
-  } else {
-    pending_.assign(in.substr(pos));
-  }
-  if (escapes) {
+  const bool key_after_escape = after_escape_;  // the first key may make a function key
+  const Units units = decode_units(in, out.size() == before, out);
+  keep_rest(in, units.used, kept);
+  if (units.escape_key || key_after_escape) {
     take_key_after_escape(out, first_new, now);
     printable_run_ = 0;  // the key after Esc may have become a function key
+  }
+}
+
+// decode_units and its steps are inline: feed alone calls them, and the optimiser then
+// keeps the loop as tight as one function's would be, with no call per unit.
+inline KeyDecoder::Units KeyDecoder::decode_units(std::string_view in, bool leading,
+                                                  std::vector<Key>& out) {
+  bool escape = false;
+  std::size_t pos = 0;
+  while (pos < in.size()) {
+    if (!skipping_ && printable_ascii(in[pos])) {
+      const std::size_t end = take_printable_run(in, pos, out);
+      if (leading) printable_run_ += end - pos;
+      pos = end;
+      continue;
+    }
+    leading = false;
+    const std::size_t from = out.size();
+    const std::size_t used = decode_one(in.substr(pos), out);
+    if (used == 0) break;  // the start of a unit whose rest has not arrived
+    pos += used;
+    if (settle_unit_keys(out, from)) escape = true;
+  }
+  return {pos, escape};
+}
+
+inline bool KeyDecoder::settle_unit_keys(std::vector<Key>& out, std::size_t from) {
+  bool escape = false;
+  for (std::size_t k = from; k < out.size(); ++k) {
+    if (out[k] == escape_key) escape = true;
+    if (out[k].kind == KeyKind::suspend) ++suspend_keys_;
+    if (arrows_are_keypad_) out[k] = arrow_as_keypad(out[k]);
+  }
+  return escape;
+}
+
+inline void KeyDecoder::keep_rest(std::string_view in, std::size_t used, bool kept) {
+  if (kept) {
+    pending_.erase(0, used);
+  } else {
+    pending_.assign(in.substr(used));
   }
   if (pending_.size() > max_pending) {
     pending_.clear();
@@ -493,18 +580,23 @@ std::size_t KeyDecoder::decode_one(std::string_view in, std::vector<Key>& out) {
     if (final_byte(c)) return 1;
   }
   if (c == esc) return decode_escape(in, out, replies_, mouse_);
-  if (c >= 0x80) {
-    // The 8-bit meta byte, which a terminal sends for Alt only where characters are bytes.
-    if (!utf8_ && function_key_for(c & 0x7f) != 0) {
-      out.push_back(fn(function_key_for(c & 0x7f)));
-      return 1;
-    }
-    return decode_utf8_key(in, out);
-  }
+  if (c >= 0x80) return decode_high_byte(in, out);
   // Other control bytes are characters too, refused by the line input with the bell.
   const KnownKey* k = find_key(Intro::raw, c, 0, false);
   out.push_back(k ? k->key : Key::character(c));
   return 1;
+}
+
+// A byte above 127 at the front of `in`: in a UTF-8 locale the start of a character; else
+// it may be the 8-bit meta byte, Alt with a key, and Alt with a digit, - or = is the
+// function key. Returns the bytes used, 0 while a character is cut short.
+std::size_t KeyDecoder::decode_high_byte(std::string_view in, std::vector<Key>& out) const {
+  const auto c = static_cast<unsigned char>(in[0]);
+  if (!utf8_ && function_key_for(c & 0x7f) != 0) {
+    out.push_back(fn(function_key_for(c & 0x7f)));
+    return 1;
+  }
+  return decode_utf8_key(in, out);
 }
 
 }  // namespace durvo

@@ -80,7 +80,24 @@ class KeyDecoder {
   std::size_t suspend_keys() const { return suspend_keys_; }
 
  private:
+  // What decode_units did: the bytes it used, and whether the Esc key is among the keys.
+  struct Units {
+    std::size_t used = 0;
+    bool escape_key = false;
+  };
+  // Decodes the whole units at the front of `in` into `out`: printable runs at once (the
+  // paste fast path), every other unit by decode_one and settle_unit_keys. The rest of
+  // `in` is the start of a unit still arriving. `leading`: no key came before in this
+  // feed, so a printable run at the front of `in` counts in printable_run_.
+  Units decode_units(std::string_view in, bool leading, std::vector<Key>& out);
   std::size_t decode_one(std::string_view in, std::vector<Key>& out);
+  std::size_t decode_high_byte(std::string_view in, std::vector<Key>& out) const;
+  // The keys one unit gave, out[from..]: counts Ctrl-Z, turns the arrows into the keypad
+  // keys where arrows_are_keypad_ says so, and says whether the Esc key is among them.
+  bool settle_unit_keys(std::vector<Key>& out, std::size_t from);
+  // Keeps `in` from `used` on for the next feed (`kept`: `in` is pending_ itself); a rest
+  // longer than max_pending is given up and skipped up to its final byte.
+  void keep_rest(std::string_view in, std::size_t used, bool kept);
   void escape_pressed(Clock::time_point at);
   void take_key_after_escape(std::vector<Key>& out, std::size_t first_new, Clock::time_point now);
 

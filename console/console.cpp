@@ -293,6 +293,15 @@ void Console::show(bool cursor_visible) {
   shown_cursor_ = cursor_visible;
 }
 
+namespace {
+
+// A key the line takes as a character: printable ASCII or Tab.
+bool line_key(const Key& k) {
+  return k.kind == KeyKind::character && line_takes(k.ch);
+}
+
+}  // namespace
+
 // Only printable ASCII and Tab are taken into a line; a Tab is echoed as one blank. A
 // function key's text is put back at the front of the type-ahead, so it is read exactly as
 // if typed: its carriage return ends the line and whatever follows waits for the next one.
@@ -305,67 +314,27 @@ std::optional<std::string> Console::read_keys_to_enter(ConsoleText prompt, bool 
   std::string line;
   for (;;) {
     if (next_ahead_ == type_ahead_.size()) {
-      if (give_up != nullptr && line.empty() && !trap_pending() && (*give_up)()) {
-        return std::nullopt;
-      }
+      if (gives_up(line, give_up)) return std::nullopt;
       wait_for_keys();
       continue;
     }
-    Key key = type_ahead_[next_ahead_++];
+    // A copy: a function key's text goes into the type-ahead it is read from.
+    const Key key = type_ahead_[next_ahead_++];
     switch (key.kind) {
-      case KeyKind::character: {
-        auto printable = [](const Key& k) {
-          return k.kind == KeyKind::character && line_takes(k.ch);
-        };
-        if (!printable(key)) {
-          refuse(key, Refusal::character);
-          break;
-        }
-        if (line.size() >= max_line) {
-          refuse(key, Refusal::line_full);
-          // The printable keys that follow (a paste past the line's end) are refused as
-          // well, with the screen as this refusal showed it: all at once.
-          std::size_t end = next_ahead_;
-          const std::size_t waiting = type_ahead_.size();
-          if (end >= printable_.first && end < printable_.last)
-            end = std::min(printable_.last, waiting);
-          while (end < waiting && printable(type_ahead_[end])) ++end;
-          reports_.refused_keys(
-              std::span<const Key>(type_ahead_).subspan(next_ahead_, end - next_ahead_),
-              Refusal::line_full);
-          terminal_.bells(end - next_ahead_);
-          next_ahead_ = end;
-          break;
-        }
-        line += static_cast<char>(key.ch);
-        screen_.put_char(key.ch == U'\t' ? U' ' : key.ch);
+      case KeyKind::character:
+        type_character(line, key);
         break;
-      }
       case KeyKind::enter:
         screen_.new_line();
         return line;
       case KeyKind::backspace:
-        if (!line.empty()) {
-          line.pop_back();
-          screen_.erase_back();
-        }
+        erase_last_character(line);
         break;
       case KeyKind::ctrl_c:
-        screen_.write_text("*Break*", LineEnd::stay);
-        flush();
-        throw ProgramStop{break_status, ""};
-      case KeyKind::function: {
-        const std::string& text = screen_.soft_key(key.number);
-        std::vector<Key> typed;
-        for (char c : text) {
-          typed.push_back(c == '\r' ? Key::of(KeyKind::enter)
-                                    : Key::character(static_cast<unsigned char>(c)));
-        }
-        type_ahead_.insert(type_ahead_.begin() + static_cast<long>(next_ahead_), typed.begin(),
-                           typed.end());
-        printable_ = {};
+        break_line_input();
+      case KeyKind::function:
+        type_soft_key(key.number);
         break;
-      }
       case KeyKind::keypad_left:  // reaches here only while its trap is not armed
       case KeyKind::keypad_right:
       case KeyKind::arrow_left:
@@ -375,6 +344,62 @@ std::optional<std::string> Console::read_keys_to_enter(ConsoleText prompt, bool 
         break;
     }
   }
+}
+
+bool Console::gives_up(const std::string& line, const std::function<bool()>* give_up) const {
+  return give_up != nullptr && line.empty() && !trap_pending() && (*give_up)();
+}
+
+void Console::type_character(std::string& line, const Key& key) {
+  if (!line_key(key)) {
+    refuse(key, Refusal::character);
+  } else if (line.size() >= max_line) {
+    refuse_past_full_line(key);
+  } else {
+    line += static_cast<char>(key.ch);
+    screen_.put_char(key.ch == U'\t' ? U' ' : key.ch);
+  }
+}
+
+void Console::refuse_past_full_line(const Key& key) {
+  refuse(key, Refusal::line_full);
+  const std::size_t end = line_keys_end(next_ahead_);
+  reports_.refused_keys(std::span<const Key>(type_ahead_).subspan(next_ahead_, end - next_ahead_),
+                        Refusal::line_full);
+  terminal_.bells(end - next_ahead_);
+  next_ahead_ = end;
+}
+
+std::size_t Console::line_keys_end(std::size_t from) const {
+  std::size_t end = from;
+  const std::size_t waiting = type_ahead_.size();
+  if (end >= printable_.first && end < printable_.last) end = std::min(printable_.last, waiting);
+  while (end < waiting && line_key(type_ahead_[end])) ++end;
+  return end;
+}
+
+void Console::erase_last_character(std::string& line) {
+  if (line.empty()) return;
+  line.pop_back();
+  screen_.erase_back();
+}
+
+void Console::break_line_input() {
+  screen_.write_text("*Break*", LineEnd::stay);
+  flush();
+  throw ProgramStop{break_status, ""};
+}
+
+void Console::type_soft_key(int number) {
+  const std::string& text = screen_.soft_key(number);
+  std::vector<Key> typed;
+  for (char c : text) {
+    typed.push_back(c == '\r' ? Key::of(KeyKind::enter)
+                              : Key::character(static_cast<unsigned char>(c)));
+  }
+  type_ahead_.insert(type_ahead_.begin() + static_cast<long>(next_ahead_), typed.begin(),
+                     typed.end());
+  printable_ = {};
 }
 
 }  // namespace durvo

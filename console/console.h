@@ -181,6 +181,27 @@ class Console {
   // The line up to Enter; nullopt only when `give_up` (may be null) said yes.
   std::optional<std::string> read_keys_to_enter(ConsoleText prompt, bool question_mark,
                                                 const std::function<bool()>* give_up);
+  // The steps of read_keys_to_enter. With nothing waiting in the type-ahead: whether the
+  // line input gives up rather than wait (only before anything is typed, with no trap
+  // pending, and when `give_up` says so).
+  bool gives_up(const std::string& line, const std::function<bool()>* give_up) const;
+  // A character key: into the line and echoed when the line takes it and has room, else
+  // refused.
+  void type_character(std::string& line, const Key& key);
+  // The paste past a full line: `key` is refused, and the keys the line would take that
+  // follow it with it, all at once (their bells rung together), with the screen as this
+  // refusal showed it.
+  void refuse_past_full_line(const Key& key);
+  // Where the waiting keys the line would take, from type_ahead_[from] on, end: the known
+  // printable run passed in one step, the rest looked at one by one.
+  std::size_t line_keys_end(std::size_t from) const;
+  // Backspace: the line's last character goes, and its echo; nothing on an empty line.
+  void erase_last_character(std::string& line);
+  // Ctrl-C: "*Break*" shown where the line was being typed, and the run stops.
+  [[noreturn]] void break_line_input();
+  // A function key types its soft key's text: put back at the front of the type-ahead, to
+  // be read as if typed.
+  void type_soft_key(int number);
   // The line input of read_line and read_line_unless, one step, `clicks` live while it waits.
   std::optional<std::string> read_accepted_line(ConsoleText prompt, bool question_mark,
                                                 std::span<const ClickTarget> clicks,

@@ -22,7 +22,7 @@ RigFollower::~RigFollower() {
 std::string RigFollower::status_text() const {
   std::string text = link_.status();
   std::optional<double> hz = link_.frequency();
-  bool unusable = hz && (refused_ == hz || !(*hz > 0));
+  bool unusable = hz && (readings_.was_refused(*hz) || !(*hz > 0));
   if (!unusable) return text;
   text += ", not used";
   return text.size() <= static_cast<std::size_t>(status_width) ? text : "rig: frequency not used";
@@ -30,13 +30,13 @@ std::string RigFollower::status_text() const {
 
 bool RigFollower::enter_new_reading(CalcState& state) {
   std::optional<double> hz = link_.frequency();
-  if (stopped_ || !hz || entered_ == hz || refused_ == hz) return false;
+  if (stopped_ || !hz || !readings_.is_new(*hz)) return false;
   if (!enter_frequency_in_hertz(state, *hz)) {
-    refused_ = hz;
+    readings_.refused(*hz);
     update_status();
     return false;
   }
-  entered_ = hz;
+  readings_.taken(*hz);
   return true;
 }
 

@@ -1,5 +1,6 @@
 // Following the radio: the port through which the calculator sees the rig connection, the
-// rule for when the radio's frequency is entered, and the status kept in row 1.
+// rule for when the radio's frequency is entered (the screen's and --follow's), and the
+// status kept in row 1.
 // The connection itself (rig/) is wired to the port by program/rig_link.h.
 #pragma once
 
@@ -28,9 +29,24 @@ class RigLink {
   virtual void close() = 0;
 };
 
+// The rule for when a reading of the radio counts as new: when it differs from the last
+// one taken and from the last one that could not be taken. The same frequency again is no
+// change, and neither is a refused one repeated.
+class ReadingRule {
+ public:
+  bool is_new(double hz) const { return taken_ != hz && refused_ != hz; }
+  bool was_refused(double hz) const { return refused_ == hz; }
+  void taken(double hz) { taken_ = hz; }
+  void refused(double hz) { refused_ = hz; }
+
+ private:
+  std::optional<double> taken_;
+  std::optional<double> refused_;
+};
+
 // Serves the link in the console's waits, keeps the status cells up to date and says when
-// a reading is to be entered. A reading is entered when it differs from the last one
-// entered, as typed lines would enter it (enter_frequency_in_hertz); one that cannot be
+// a reading is to be entered. A reading is entered when ReadingRule says it is new, as typed
+// lines would enter it (enter_frequency_in_hertz); one that cannot be
 // entered only changes the status. As the command loop's hooks it gives the frame its
 // status, enters the readings while the command line waits, and stops at "Quit".
 class RigFollower final : public Errand, public CommandLoopHooks {
@@ -60,8 +76,7 @@ class RigFollower final : public Errand, public CommandLoopHooks {
   RigLink& link_;
   Console& console_;
   bool stopped_ = false;
-  std::optional<double> entered_;  // the last reading entered
-  std::optional<double> refused_;  // the last reading that could not be
+  ReadingRule readings_;
   std::string status_;
 };
 

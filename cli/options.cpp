@@ -7,6 +7,7 @@
 #include <charconv>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -105,6 +106,14 @@ void take_rig_interval(Options& o, std::string_view option, std::string_view val
                                    "milliseconds");
 }
 
+void take_follow(Options& o, std::string_view, std::string_view) {
+  o.follow = true;
+}
+
+void take_count(Options& o, std::string_view option, std::string_view value) {
+  o.count = whole_number(option, value, 1, std::numeric_limits<int>::max(), "answers");
+}
+
 void take_json(Options& o, std::string_view, std::string_view) {
   o.json = true;
 }
@@ -195,7 +204,7 @@ constexpr OptionSpec option_table[] = {
              "an IPv6 address as [ADDR]:PORT): each time its frequency changes it is entered as "
              "if typed (Hz, Freq and the number) while the command line waits empty. Only reads "
              "the frequency; never sets the radio. With --batch, or instead of --frequency, the "
-             "frequency is read once.",
+             "frequency is read once (with --follow, at each change).",
      .take = take_rig,
      .stands_for = Mode::answer},
     {.name = "--rig-interval",
@@ -205,6 +214,21 @@ constexpr OptionSpec option_table[] = {
              "{longest_rig_interval}; by default {default_rig_interval})",
      .take = take_rig_interval,
      .needs = "--rig"},
+    {.name = "--follow",
+     .goes_with = {Mode::answer},
+     .help = "with --rig: an answer for the radio's frequency at the start and another each time "
+             "it changes, with --json one object a line, until Ctrl-C, SIGTERM or the end of "
+             "standard input (unless that is a terminal), with status 0. A daemon that goes or "
+             "stops answering is one line on stderr until a frequency comes again; DURVO keeps "
+             "connecting again.",
+     .take = take_follow,
+     .needs = "--rig"},
+    {.name = "--count",
+     .value = "N",
+     .goes_with = {Mode::answer},
+     .help = "with --follow: end after N answers",
+     .take = take_count,
+     .needs = "--follow"},
     {.name = "--help", .selects = Mode::help, .help = "this text"},
     {.name = "--version", .selects = Mode::version, .help = "the version"},
 };
@@ -358,15 +382,19 @@ void select_by_stand_in(CommandLine& line) {
 }
 
 // An option given without the mode or the other option it goes with. One standing for the
-// mode's selecting options goes with that mode.
+// mode's selecting options goes with that mode. Given with an option that selects a mode it
+// does not go with, the message names its modes; otherwise the option it needs comes first
+// (--count alone goes with --follow, and that with --rig).
 void refuse_misplaced(const CommandLine& line) {
   const Mode mode = line.options.mode;
   for (const OptionSpec* option : line.given) {
     if (option->stands_for == mode) continue;
-    if (!option->goes_with.empty() && !option->goes_with.has(mode)) {
+    const bool misplaced = !option->goes_with.empty() && !option->goes_with.has(mode);
+    if (misplaced && line.mode_option != nullptr) {
       throw goes_with(*option, selecting_options(option->goes_with));
     }
     if (option->needs && !line.has(*option->needs)) throw goes_with(*option, *option->needs);
+    if (misplaced) throw goes_with(*option, selecting_options(option->goes_with));
   }
 }
 
@@ -544,7 +572,8 @@ std::string help_text() {
              0) +
          "Without options it runs on the terminal. --batch, --frequency, --wavelength and\n"
          "--lines need no terminal: they run the same calculator on an in-memory screen.\n"
-         "--rig with --line, --eighths or --json answers for the radio's frequency.\n"
+         "--rig with --line, --eighths or --json answers for the radio's frequency, and\n"
+         "with --follow for each change of it.\n"
          "\n"
          "Options:\n" +
          option_list() +
@@ -581,6 +610,7 @@ std::string help_text() {
          "  durvo --wavelength 2m --line 53 --json\n"
          "  for f in 7.1 14.2 28.5; do durvo --frequency ${f}MHz --line RG-213; done\n"
          "  printf 'Mhz\\nFreq\\n145\\nUP\\n' | durvo --batch\n"
+         "  durvo --rig --follow --line RG-213 --eighths 2\n"
          "  durvo --lines | column -t -s \"$(printf '\\t')\"\n";
 }
 

@@ -36,6 +36,8 @@ struct Options {
   LinesFileChoice lines_file;      // --lines-file or --no-lines-file; the default file if neither
   std::optional<std::string> rig;  // --rig: "[HOST][:PORT]" as given, "" for the default
   std::optional<int> rig_interval_ms;
+  bool follow = false;       // --follow: an answer for each new frequency of the radio
+  std::optional<int> count;  // --count: end after so many answers
 };
 
 // A bad command line: `message` is the one line to show ("durvo: ...", no line end).

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/rig_follow.h"
 #include "cli/answers.h"
 #include "cli/batch.h"
 #include "cli/json_report.h"
@@ -70,9 +71,12 @@ int batch_mode(const std::vector<CoaxEntry>& user_rows, bool strict, ByteSource&
   return failure_status;
 }
 
-// The answer for --frequency or --wavelength, or else for the radio's frequency.
-int answer_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
-                const RadioFrequency* radio, TextOutput& out) {
+// The answer for --frequency or --wavelength, or else for the radio's frequency, as it is
+// written: the text, or with --json the object and its line end. nullopt when the
+// calculator refuses the radio's frequency.
+std::optional<std::string> answer_text(const Options& options,
+                                       const std::vector<CoaxEntry>& user_rows,
+                                       const RadioFrequency* radio) {
   const bool frequency = options.frequency.has_value();
   const bool given = frequency || options.wavelength.has_value();
   const std::string_view option = frequency ? "--frequency" : "--wavelength";
@@ -96,7 +100,7 @@ int answer_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
         last_messages = m;
       },
       user_rows, quantity ? std::nullopt : radio_hz(radio));
-  if (result.end == BatchResult::End::radio_refused) throw radio_refused(*radio);
+  if (result.end == BatchResult::End::radio_refused) return std::nullopt;
   if (result.end != BatchResult::End::input_ended) {
     // The prompt refused the number and read the later lines as numbers too.
     std::string why = result.messages.empty() ? std::string(redo_message) : result.messages.front();
@@ -109,12 +113,50 @@ int answer_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
         "durvo: " + std::string(option) + " " + quoted_text(argument) + ": " +
         (frequency ? "a frequency must be above 0 Hz" : "a wavelength must be above 0 m")};
   }
-  if (options.json) {
-    out.write(state_object(last, catalogue, last_messages) + "\n");
-  } else {
-    out.write(plain_answer(last, catalogue, last_messages));
-  }
+  if (options.json) return state_object(last, catalogue, last_messages) + "\n";
+  return plain_answer(last, catalogue, last_messages);
+}
+
+int answer_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
+                const RadioFrequency* radio, TextOutput& out) {
+  const std::optional<std::string> text = answer_text(options, user_rows, radio);
+  if (!text) throw radio_refused(*radio);
+  out.write(*text);
   return 0;
+}
+
+// An answer for the radio's first frequency and for each new one (ReadingRule, the screen's
+// rule), until the radio's news ends or --count answers are written. A fault is said once
+// until a frequency comes again; a frequency the calculator refuses once, as the screen
+// shows it "not used".
+int follow_mode(const Options& options, const std::vector<CoaxEntry>& user_rows, RadioWatch& radio,
+                TextOutput& out, TextOutput& err) {
+  // A --line that names no row is said at once, not at the first reading.
+  if (options.line) resolve_line(full_catalogue(user_rows), "--line", *options.line);
+  ReadingRule readings;
+  bool fault_said = false;
+  int answers = 0;
+  for (;;) {
+    const RadioWatch::News news = radio.next();
+    if (news.kind == RadioWatch::News::Kind::ended) return 0;
+    if (news.kind == RadioWatch::News::Kind::fault) {
+      if (!fault_said) write_error(err, "durvo: " + radio.source() + ": " + news.fault);
+      fault_said = true;
+      continue;
+    }
+    fault_said = false;
+    if (!readings.is_new(news.hz)) continue;
+    const RadioFrequency reading{news.hz, radio.source()};
+    const std::optional<std::string> text = answer_text(options, user_rows, &reading);
+    if (!text) {
+      readings.refused(news.hz);
+      write_error(err, radio_refused(reading).message);
+      continue;
+    }
+    readings.taken(news.hz);
+    out.write(*text);
+    if (options.count && ++answers >= *options.count) return 0;
+  }
 }
 
 int lines_mode(bool json, const std::vector<CoaxEntry>& user_rows, TextOutput& out) {
@@ -166,6 +208,11 @@ int run_script_mode(const Options& options, const std::vector<CoaxEntry>& user_r
     }
     throw std::logic_error("not a script mode");
   });
+}
+
+int run_follow_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
+                    RadioWatch& radio, TextOutput& out, TextOutput& err) {
+  return guarded(err, [&] { return follow_mode(options, user_rows, radio, out, err); });
 }
 
 int write_text_output(std::string_view text, TextOutput& out, TextOutput& err) {

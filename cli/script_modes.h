@@ -37,6 +37,25 @@ struct RadioFrequency {
   std::string source;
 };
 
+// The radio followed for --follow, as the mode sees it. next() waits, for as long as it
+// takes and without spinning, for what comes next: an answer of the radio's, a fault, or
+// the end (a signal or the end of the input that ends a follow); it may throw StreamFailed.
+class RadioWatch {
+ public:
+  struct News {
+    enum class Kind { frequency, fault, ended };
+    Kind kind = Kind::ended;
+    double hz = 0;      // frequency: the radio's, in hertz, as it answered (perhaps again)
+    std::string fault;  // fault: why there is no frequency now ("rigctld closed the connection")
+  };
+  virtual News next() = 0;
+  // Where the frequency comes from, as messages name it ("--rig 127.0.0.1:4532").
+  virtual std::string source() const = 0;
+
+ protected:
+  ~RadioWatch() = default;
+};
+
 // Runs a mode other than the calculator and the key test, reading `input` (batch only).
 // A closed output ends the run quietly, with status 0; any other failure of `out` or of
 // `input` (which may throw StreamFailed) is reported on `err`, with failure_status.
@@ -46,6 +65,13 @@ struct RadioFrequency {
 int run_script_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
                     ByteSource& input, TextOutput& out, TextOutput& err,
                     const RadioFrequency* radio = nullptr);
+
+// --follow: the answer mode's answer for each new frequency of `radio`, written as soon as
+// it is made, until its news ends or --count answers are written (status 0). A fault is
+// one line on `err` until a frequency comes again; so is a frequency the calculator
+// refuses, once. The same rules as run_script_mode otherwise.
+int run_follow_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
+                    RadioWatch& radio, TextOutput& out, TextOutput& err);
 
 // Writes `text` to `out` with the same rules (for --help and --version).
 int write_text_output(std::string_view text, TextOutput& out, TextOutput& err);

@@ -151,6 +151,7 @@ int main(int argc, char** argv) {
   if (options.mode == Mode::version) {
     return write_text_output("durvo " DURVO_VERSION "\n", out, err);
   }
+  if (options.follow) return follow_radio(options, lines.rows, out, err);
   // --rig goes only with the script modes that take the radio's frequency.
   std::optional<RadioFrequency> radio;
   if (options.rig) {

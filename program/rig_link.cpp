@@ -1,13 +1,24 @@
-// The rig client behind the calculator's RigLink, and the --rig look-up and reading.
+// The rig client behind the calculator's RigLink, the --rig look-up and reading, and the
+// one wait of --follow: the client's socket and time, the stop signals and the input.
 #include "program/rig_link.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "cli/options.h"
 #include "console/quote.h"
 #include "program/streams.h"
 #include "screen/frame.h"
+#include "terminal/stop_signals.h"
 
 namespace durvo {
 
@@ -54,6 +65,100 @@ std::optional<RadioFrequency> read_radio(const std::string& text) {
     return std::nullopt;
   }
   return RadioFrequency{status.hz, place->name};
+}
+
+namespace {
+
+bool is_fault(RigStatus::State state) {
+  using State = RigStatus::State;
+  return state != State::connecting && state != State::connected && state != State::closed;
+}
+
+// The client's answers and faults as they come, each wait on the client's socket until its
+// time, the stop signals' descriptor and the input (`input_fd`, or -1: not watched).
+class RigClientWatch final : public RadioWatch {
+ public:
+  RigClientWatch(RigClient& client, std::string source, int stop_fd, int input_fd)
+      : client_(client), source_(std::move(source)), stop_fd_(stop_fd), input_fd_(input_fd) {}
+
+  News next() override;
+  std::string source() const override { return source_; }
+
+ private:
+  // The news in the client's status since it was last looked at, if any.
+  std::optional<News> news();
+  // Whether the input has ended, after reading (and dropping) what is ready.
+  bool input_ended();
+
+  RigClient& client_;
+  std::string source_;
+  int stop_fd_;
+  int input_fd_;
+  unsigned long long answers_ = 0;
+  RigStatus::State state_ = RigStatus::State::connecting;
+};
+
+std::optional<RadioWatch::News> RigClientWatch::news() {
+  const RigStatus& status = client_.status();
+  const bool answered = client_.answers() != answers_;
+  const bool changed = status.state != state_;
+  answers_ = client_.answers();
+  state_ = status.state;
+  if (answered && status.state == RigStatus::State::connected) {
+    return News{News::Kind::frequency, status.hz, {}};
+  }
+  if ((answered || changed) && is_fault(status.state)) {
+    return News{News::Kind::fault, 0, rig_fault_text(status)};
+  }
+  return std::nullopt;
+}
+
+bool RigClientWatch::input_ended() {
+  char buffer[4096];
+  const ssize_t n = ::read(input_fd_, buffer, sizeof buffer);
+  if (n == 0) return true;
+  if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+    throw StreamFailed{"standard input", errno};
+  }
+  return false;
+}
+
+RadioWatch::News RigClientWatch::next() {
+  for (;;) {
+    client_.service(RigClient::Clock::now());
+    if (std::optional<News> n = news()) return *n;
+    const RigClient::Wait wait = client_.wait();
+    pollfd fds[3] = {{stop_fd_, POLLIN, 0}, {input_fd_, POLLIN, 0}, {wait.fd, wait.events, 0}};
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(wait.at - RigClient::Clock::now());
+    // The client always names a time; a minute is the longest wait all the same.
+    const int ms = static_cast<int>(std::clamp<long long>(left.count(), 0, 60000));
+    if (::poll(fds, 3, ms) < 0 && errno != EINTR) {
+      throw StreamFailed{"poll", errno};
+    }
+    if (fds[0].revents != 0) return News{News::Kind::ended, 0, {}};
+    if (fds[1].revents != 0 && input_ended()) return News{News::Kind::ended, 0, {}};
+  }
+}
+
+}  // namespace
+
+int follow_radio(const Options& options, const std::vector<CoaxEntry>& user_rows, TextOutput& out,
+                 TextOutput& err) {
+  std::optional<RigPlace> place = rig_place(*options.rig);
+  if (!place) return usage_status;
+  std::optional<StopSignals> stop;
+  try {
+    stop.emplace();
+  } catch (const std::exception& e) {
+    put(stderr, std::string("durvo: ") + e.what() + "\n");
+    return internal_error_status;
+  }
+  RigClient client(std::move(place->addresses));
+  // A terminal's input is the user's typing, not the end of a pipe: it is left alone.
+  const int input_fd = ::isatty(STDIN_FILENO) ? -1 : STDIN_FILENO;
+  RigClientWatch watch(client, place->name, stop->fd(), input_fd);
+  return run_follow_mode(options, user_rows, watch, out, err);
 }
 
 }  // namespace durvo

@@ -1,5 +1,6 @@
 // The connection to the radio's rigctld (rig/) wired to the program: where --rig points,
-// the client as the calculator's RigLink, and the one reading the modes for scripts take.
+// the client as the calculator's RigLink, the one reading the modes for scripts take, and
+// the radio followed for --follow.
 #pragma once
 
 #include <optional>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "app/rig_follow.h"
+#include "cli/options.h"
 #include "cli/script_modes.h"
 #include "rig/rig_address.h"
 #include "rig/rig_client.h"
@@ -38,5 +40,11 @@ std::optional<RigPlace> rig_place(const std::string& text);
 // The radio's frequency for the modes for scripts, read once; nullopt after saying on
 // stderr why there is none.
 std::optional<RadioFrequency> read_radio(const std::string& text);
+
+// --follow: the answers for the radio at --rig, on `out`, until SIGINT or SIGTERM, the end
+// of standard input (unless that is a terminal, which is left alone) or --count answers.
+// Returns the exit status; a bad --rig is said on stderr first, with usage_status.
+int follow_radio(const Options& options, const std::vector<CoaxEntry>& user_rows, TextOutput& out,
+                 TextOutput& err);
 
 }  // namespace durvo

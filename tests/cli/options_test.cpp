@@ -106,6 +106,15 @@ TEST(Options, ModesAndValues) {
     EXPECT_FALSE(from_rig.frequency || from_rig.wavelength);
   }
   EXPECT_EQ(parse({"--batch", "--rig"}).mode, Mode::batch);
+
+  // --follow makes it an answer for each new frequency of the radio, --count ends it.
+  const Options follow = parse({"--rig", "--follow", "--count", "3", "--json"});
+  EXPECT_EQ(follow.mode, Mode::answer);
+  EXPECT_TRUE(follow.follow);
+  EXPECT_EQ(follow.count, 3);
+  EXPECT_TRUE(parse({"--follow", "--rig=h:1", "--line", "RG-213"}).follow);
+  EXPECT_FALSE(parse({"--rig", "--follow"}).count);
+  EXPECT_FALSE(parse({"--rig", "--json"}).follow);
 }
 
 TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
@@ -173,6 +182,21 @@ TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
        "durvo: '--rig-interval' goes with the calculator (no option)"},
       {{"--frequency", "1MHz", "--rig-interval", "200"},
        "durvo: '--rig-interval' goes with the calculator (no option)"},
+      // --count needs --follow, and --follow needs --rig, whatever else is given.
+      {{"--follow"}, "durvo: '--follow' goes with --rig"},
+      {{"--follow", "--line", "RG-213"}, "durvo: '--follow' goes with --rig"},
+      {{"--frequency", "1MHz", "--follow"}, "durvo: '--follow' goes with --rig"},
+      {{"--count", "3"}, "durvo: '--count' goes with --follow"},
+      {{"--rig", "--count", "3"}, "durvo: '--count' goes with --follow"},
+      {{"--batch", "--rig", "--follow"},
+       "durvo: '--follow' goes with --frequency, --wavelength or --rig"},
+      {{"--rig", "--follow", "--rig-interval", "200"},
+       "durvo: '--rig-interval' goes with the calculator (no option)"},
+      {{"--rig", "--follow", "--count", "0"},
+       "durvo: --count '0': not a whole number of answers from 1 to 2147483647"},
+      {{"--rig", "--follow", "--count=-1"},
+       "durvo: --count '-1': not a whole number of answers from 1 to 2147483647"},
+      {{"--rig", "--follow", "--count"}, "durvo: option '--count' needs a value (N)"},
       {{"--json", "--rig", "--lines"},
        "durvo: '--rig' goes with the calculator (no option) or --batch"},
       // Outside text is escaped and cut short.
@@ -199,9 +223,9 @@ TEST(Options, UsageAndHelpComeFromTheTable) {
                         "             [--rig [HOST][:PORT]] [--rig-interval MS]\n",
                         0),
             0u);
-  for (const char* name :
-       {"--keys [--mouse]", "--batch [--strict]", "--frequency VALUE+UNIT", "--wavelength",
-        "[--line ROW|NAME]", "[--eighths N]", "--lines [--json]", "--help", "--version"}) {
+  for (const char* name : {"--keys [--mouse]", "--batch [--strict]", "--frequency VALUE+UNIT",
+                           "--wavelength", "[--line ROW|NAME]", "[--eighths N]",
+                           "[--follow] [--count N]", "--lines [--json]", "--help", "--version"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
   const std::string help = help_text();

@@ -1,7 +1,7 @@
 // The built program in the modes for scripts, with pipes for its standard streams and no
 // terminal at all (a session of its own): the worked examples through --frequency and
 // --wavelength, the argument errors, batch, the catalogue, closed pipes and write errors,
-// and the radio's frequency read once with --rig.
+// the radio's frequency read once with --rig, and the radio followed with --follow.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,6 +16,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -687,6 +689,290 @@ TEST(ScriptModes, NoFrequencyFromTheRigIsAnErrorWithStatus2) {
   const Outcome bad = run({"--batch", "--rig", "[::1"});
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.err, "durvo: --rig '[::1': not an address of the form [HOST][:PORT]\n");
+}
+
+// The program started with `args` and left running, in a session of its own: standard
+// input a pipe kept open until close_input(), the outputs read as they come. Every wait
+// has a deadline; one that passes fails the test, and the program is killed at the end.
+class Running {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit Running(const std::vector<std::string>& args, Stdout out_kind = Stdout::pipe) {
+    char empty_folder[] = "/tmp/durvo-follow-config-XXXXXX";
+    config_ = ::mkdtemp(empty_folder);
+    int in[2], to_out[2], to_err[2];
+    EXPECT_EQ(::pipe(in), 0);
+    EXPECT_EQ(::pipe(to_out), 0);
+    EXPECT_EQ(::pipe(to_err), 0);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::setsid();
+      ::setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+      ::dup2(in[0], 0);
+      ::dup2(to_out[1], 1);
+      ::dup2(to_err[1], 2);
+      for (int fd : {in[0], in[1], to_out[0], to_out[1], to_err[0], to_err[1]}) ::close(fd);
+      std::vector<char*> argv{const_cast<char*>(DURVO_BINARY)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(DURVO_BINARY, argv.data());
+      ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(to_out[1]);
+    ::close(to_err[1]);
+    input_ = in[1];
+    out_ = to_out[0];
+    err_ = to_err[0];
+    if (out_kind == Stdout::closed_pipe) {
+      ::close(out_);
+      out_ = -1;
+    }
+  }
+
+  ~Running() {
+    if (pid_ > 0 && status_ < 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : {input_, out_, err_}) {
+      if (fd >= 0) ::close(fd);
+    }
+    ::rmdir(config_.c_str());
+  }
+
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+  // Waits until standard output, or standard error, holds `n` whole lines.
+  bool out_lines(std::size_t n) {
+    return pump([&] { return line_count(out) >= n; });
+  }
+  bool err_lines(std::size_t n) {
+    return pump([&] { return line_count(err) >= n; });
+  }
+  void close_input() {
+    ::close(input_);
+    input_ = -1;
+  }
+  void signal(int sig) const { ::kill(pid_, sig); }
+
+  // Reads both outputs to their end and waits for the program to end: its exit status, or
+  // 128 + the signal, or -1 when it did not end in time.
+  int status() {
+    if (!pump([&] { return out_ < 0 && err_ < 0; })) return -1;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    int raw = 0;
+    while (::waitpid(pid_, &raw, WNOHANG) == 0) {
+      if (Clock::now() >= deadline) return -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return status_;
+  }
+
+  std::string out;
+  std::string err;
+
+ private:
+  static std::size_t line_count(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  }
+
+  // Reads what comes until `done` holds or 20 seconds have passed.
+  template <class Done>
+  bool pump(Done done) {
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+      if (Clock::now() >= deadline) return false;
+      std::vector<pollfd> fds;
+      if (out_ >= 0) fds.push_back({out_, POLLIN, 0});
+      if (err_ >= 0) fds.push_back({err_, POLLIN, 0});
+      if (fds.empty()) return false;
+      ::poll(fds.data(), fds.size(), 100);
+      for (const pollfd& p : fds) {
+        if (p.revents == 0) continue;
+        char buffer[65536];
+        const ssize_t n = ::read(p.fd, buffer, sizeof buffer);
+        int& fd = p.fd == out_ ? out_ : err_;
+        std::string& text = p.fd == out_ ? out : err;
+        if (n <= 0) {
+          ::close(fd);
+          fd = -1;
+        } else {
+          text.append(buffer, static_cast<std::size_t>(n));
+        }
+      }
+    }
+    return true;
+  }
+
+  std::string config_;
+  pid_t pid_ = -1;
+  int status_ = -1;
+  int input_ = -1;
+  int out_ = -1;
+  int err_ = -1;
+};
+
+// A daemon that answers its requests with `replies` in turn, the last one from then on.
+FakeRigctld::Script replies_in_turn(std::vector<std::string> replies) {
+  return [replies](RigConnection& c) {
+    for (std::size_t i = 0; c.read_request() && c.send(replies[std::min(i, replies.size() - 1)]);
+         ++i) {
+    }
+  };
+}
+
+// The one-shot answer for `hz` with `piece`, to compare a followed answer with.
+std::string one_shot(const std::string& hz, const std::vector<std::string>& piece) {
+  std::vector<std::string> args = {"--frequency", hz + "Hz"};
+  args.insert(args.end(), piece.begin(), piece.end());
+  const Outcome r = run(args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.out;
+}
+
+// --follow writes the one-shot answer for the radio's first frequency and for each change;
+// the same frequency again is no change. --count ends it with status 0, as text and JSON.
+TEST(ScriptModes, FollowAnswersEachNewFrequencyUntilTheCount) {
+  FakeRigctld daemon(replies_in_turn(
+      {"14200000\n", "14200000\n", "7100000.000000\n", "7100000\n", "7100000\n", "3500000\n"}));
+  ASSERT_TRUE(daemon.listening());
+  const std::string rig = "127.0.0.1:" + std::to_string(daemon.port());
+  for (const std::vector<std::string>& piece :
+       {std::vector<std::string>{"--line", "RG-213", "--eighths", "2"}, {"--json"}}) {
+    SCOPED_TRACE(piece[0]);
+    std::vector<std::string> args = {"--rig", rig, "--follow", "--count", "3"};
+    args.insert(args.end(), piece.begin(), piece.end());
+    Running follow(args);
+    EXPECT_EQ(follow.status(), 0);
+    EXPECT_EQ(follow.err, "");
+    EXPECT_EQ(follow.out, one_shot("14200000", piece) + one_shot("7100000", piece) +
+                              one_shot("3500000", piece));
+  }
+}
+
+// Following hamlib's dummy radio as its knob turns: a JSON line per change, frequency_hz at
+// its top, until the count.
+TEST(ScriptModes, FollowSeesTheDummyRadiosKnob) {
+  RigDaemon daemon;
+  if (!daemon.ok()) GTEST_SKIP() << "rigctld (libhamlib-utils) is not installed";
+  ASSERT_TRUE(daemon.set_frequency(7100000));
+  Running follow({"--rig", daemon.address(), "--follow", "--json", "--count", "3"});
+  ASSERT_TRUE(follow.out_lines(1)) << follow.err;
+  ASSERT_TRUE(daemon.set_frequency(14200000));
+  ASSERT_TRUE(follow.out_lines(2)) << follow.err;
+  ASSERT_TRUE(daemon.set_frequency(14200000));
+  ASSERT_TRUE(daemon.set_frequency(28500000));
+  EXPECT_EQ(follow.status(), 0);
+  EXPECT_EQ(follow.err, "");
+  const std::vector<std::string> lines = lines_of(follow.out);
+  ASSERT_EQ(lines.size(), 3u);
+  const float expected[] = {7.1e6f, 14.2e6f, 28.5e6f};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(parse_json(lines[i])["frequency_hz"].single(), expected[i]) << lines[i];
+  }
+}
+
+// Without --count, the end of standard input, SIGTERM or SIGINT ends it, with status 0; so
+// does a reader that has gone (a closed pipe), quietly.
+TEST(ScriptModes, FollowEndsAtTheEndOfInputOrASignal) {
+  FakeRigctld daemon(FakeRigctld::answering("14200000\n"));
+  ASSERT_TRUE(daemon.listening());
+  const std::vector<std::string> args = {"--rig", "127.0.0.1:" + std::to_string(daemon.port()),
+                                         "--follow", "--json"};
+  for (int end : {0, SIGTERM, SIGINT}) {
+    SCOPED_TRACE(end);
+    Running follow(args);
+    ASSERT_TRUE(follow.out_lines(1)) << follow.err;
+    if (end == 0) {
+      follow.close_input();
+    } else {
+      follow.signal(end);
+    }
+    EXPECT_EQ(follow.status(), 0);
+    EXPECT_EQ(follow.err, "");
+    EXPECT_EQ(lines_of(follow.out).size(), 1u);
+  }
+  Running unread(args, Stdout::closed_pipe);
+  EXPECT_EQ(unread.status(), 0);
+  EXPECT_EQ(unread.err, "");
+}
+
+// A daemon down at the start, gone later, or closing each connection at once is one line on
+// standard error per fault, until a frequency comes again; DURVO keeps connecting, and
+// follows the radio once it answers.
+TEST(ScriptModes, FollowSaysADaemonDownOnceAndCarriesOn) {
+  const std::uint16_t port = testing::free_loopback_port();
+  const std::string rig = "127.0.0.1:" + std::to_string(port);
+  const std::string said = "durvo: --rig " + rig + ": ";
+  Running follow({"--rig", rig, "--follow", "--json"});
+  ASSERT_TRUE(follow.err_lines(1));
+  EXPECT_EQ(follow.err,
+            said + "nothing accepted a connection (refused, unreachable, or not in time)\n");
+
+  std::optional<FakeRigctld> daemon(std::in_place, FakeRigctld::answering("14200000\n"), port);
+  ASSERT_TRUE(daemon->listening());
+  ASSERT_TRUE(follow.out_lines(1)) << follow.err;
+  daemon.reset();
+  ASSERT_TRUE(follow.err_lines(2));
+  // Connections closed at once and answered with garbage in turn, again and again: faults
+  // of two kinds, and still the one line.
+  auto garbage = std::make_shared<bool>(false);
+  daemon.emplace(
+      [garbage](RigConnection& c) {
+        *garbage = !*garbage;
+        if (!*garbage || !c.read_request() || !c.send("Frequency: 7100000\n")) return;
+        while (c.read_request()) {  // until the client gives up on this connection
+        }
+      },
+      port);
+  ASSERT_TRUE(daemon->listening());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (daemon->connections() < 4 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_GE(daemon->connections(), 4);
+  daemon.reset();
+  daemon.emplace(FakeRigctld::answering("7100000\n"), port);
+  ASSERT_TRUE(daemon->listening());
+  ASSERT_TRUE(follow.out_lines(2)) << follow.err;
+  follow.signal(SIGTERM);
+  EXPECT_EQ(follow.status(), 0);
+  EXPECT_EQ(follow.err,
+            said + "nothing accepted a connection (refused, unreachable, or not in time)\n" + said +
+                "rigctld closed the connection\n");
+  const std::vector<std::string> lines = lines_of(follow.out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(parse_json(lines[0])["frequency_hz"].single(), 14.2e6f);
+  EXPECT_EQ(parse_json(lines[1])["frequency_hz"].single(), 7.1e6f);
+}
+
+// A frequency the calculator refuses is said once, as the screen shows it "not used", and
+// an error reply is a fault; the next frequency is answered.
+TEST(ScriptModes, FollowSaysARefusedFrequencyOnceAndGoesOn) {
+  FakeRigctld daemon(replies_in_turn({"0\n", "0\n", "RPRT -5\n", "0\n", "14200000\n"}));
+  ASSERT_TRUE(daemon.listening());
+  const std::string rig = "127.0.0.1:" + std::to_string(daemon.port());
+  Running follow({"--rig", rig, "--follow", "--count", "1", "--json"});
+  EXPECT_EQ(follow.status(), 0);
+  EXPECT_EQ(follow.err, "durvo: --rig " + rig +
+                            ": the radio's frequency, 0 Hz, is not one the calculator takes\n"
+                            "durvo: --rig " +
+                            rig + ": rigctld answered RPRT -5 (hamlib's error 5)\n");
+  EXPECT_EQ(parse_json(follow.out)["frequency_hz"].single(), 14.2e6f);
+}
+
+// A bad argument of the answer is said at once, before any reading, with status 2.
+TEST(ScriptModes, FollowWithABadLineIsAnArgumentError) {
+  const std::string rig = "127.0.0.1:" + std::to_string(testing::free_loopback_port());
+  const Outcome r = run({"--rig", rig, "--follow", "--line", "no such line"}, "");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
+  EXPECT_EQ(r.err.rfind("durvo: --line 'no such line': ", 0), 0u) << r.err;
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "console/quote.h"
 #include "program/streams.h"
 #include "screen/frame.h"
-#include "terminal/stop_signals.h"
+#include "terminal/tty_signals.h"
 
 namespace durvo {
 

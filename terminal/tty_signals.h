@@ -1,6 +1,7 @@
 // The real terminal's signal side: which signals end the process, and the handlers that undo
 // the set-up before it dies, undo and redo it around a suspend, and tell the main thread of
-// a continue, a resize or input. One terminal is set up at a time: this state is global.
+// a continue, a resize or input; and, where no terminal is set up, SIGINT and SIGTERM as a
+// descriptor to poll. One terminal is set up at a time: this state is global.
 #pragma once
 
 #include <signal.h>
@@ -82,3 +83,24 @@ class HoldStops {
 };
 
 }  // namespace durvo::tty_signals
+
+namespace durvo {
+
+// SIGINT and SIGTERM as a descriptor to poll, for a mode with no terminal set up that ends
+// on them in its own time (the radio followed for a script): the handler only wakes it.
+// While it lives, SIGINT and SIGTERM (each unless it was ignored when this began, as in a
+// job a shell started in the background) make fd() readable instead of ending the process.
+// The dispositions and the pipe are put back and closed when it ends. One at a time.
+class StopSignals {
+ public:
+  StopSignals();  // throws std::system_error when the pipe cannot be made
+  ~StopSignals();
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  int fd() const;
+  // Whether one of the signals has come.
+  bool came() const;
+};
+
+}  // namespace durvo

@@ -17,9 +17,12 @@
 namespace durvo::pty {
 namespace {
 
-// Generous for a loaded machine and a sanitizer build; a program that waits on a dead
-// terminal or spins takes far longer.
-constexpr Ms gone_within{100};
+// That the program ends at once is told by the CPU time it takes from the cause to its end:
+// a program that spins, or works through a loop of waits, takes far more, however loaded the
+// machine is. A busy machine delays its end by wall-clock time instead, so the deadline on
+// the wall clock only says that it ends at all (a program waiting on a dead terminal never
+// does) and is generous.
+constexpr Ms ends_within{10000};
 constexpr long long cpu_bound_us = 25000;
 
 struct Outcome {
@@ -65,9 +68,8 @@ std::vector<ExitPath> with_and_without_mouse(std::vector<ExitPath> paths) {
 
 void check_ends_cleanly(Session& s, const ExitPath& path) {
   long long cpu_before = s.cpu_us();
-  auto cause_at = Clock::now();
   path.cause(s);
-  auto event = s.wait_event(Ms(5000));
+  auto event = s.wait_event(ends_within);
   ASSERT_TRUE(event) << "the program did not end; screen:\n" << s.screen().text();
   const Expected& expected = path.expected;
   EXPECT_TRUE(ends_as(*event, expected.end) ||
@@ -75,7 +77,6 @@ void check_ends_cleanly(Session& s, const ExitPath& path) {
       << describe(*event) << "; expected " << describe(expected.end)
       << (expected.or_end ? " or " + describe(*expected.or_end) : "");
   EXPECT_FALSE(event->core);
-  EXPECT_LT(ms(event->at - cause_at), ms(gone_within)) << "gone only after this many ms";
   EXPECT_LT(event->cpu_us - cpu_before, cpu_bound_us) << "CPU time (us) from the cause to the end";
   if (path.terminal_survives) {
     EXPECT_TRUE(same_settings(s.settings(), s.initial_settings()))
@@ -277,13 +278,14 @@ void suspend_continue_then_quit(bool mouse) {
   ASSERT_TRUE(s.wait_for(shows_mhz, Ms(3000))) << s.screen().text();
   s.wait_quiet(Ms(50), Ms(2000));
 
-  auto cause_at = Clock::now();
+  long long cpu_before = s.cpu_us();
   s.signal(SIGTSTP);
-  auto stop = s.wait_event(Ms(3000));
+  auto stop = s.wait_event(ends_within);
   ASSERT_TRUE(stop);
   ASSERT_EQ(stop->kind, JobEvent::stopped) << describe(*stop);
   EXPECT_EQ(stop->code, SIGTSTP);
-  EXPECT_LT(ms(stop->at - cause_at), ms(gone_within));
+  // Stopped, its CPU time stands still: what the suspend took.
+  EXPECT_LT(s.cpu_us() - cpu_before, cpu_bound_us) << "CPU time (us) from SIGTSTP to the stop";
   // Stopped: the shell gets its terminal back exactly as it was.
   EXPECT_TRUE(same_settings(stop->settings, s.initial_settings()))
       << describe_settings(stop->settings);

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -277,16 +279,15 @@ TEST(EndToEnd, QuitShowsTheClosingScreensAndRestoresTheTerminal) {
   Session term(program_options());
   expect_shows(term, expected_after({}).screen);
   term.send(f10.bytes);
-  // The last closing screen stays up for the final pause, before the terminal is restored.
-  ScreenModel closing = expected_after({f10}, true).screen;
-  EXPECT_TRUE(
-      term.wait_for([&] { return model_difference(term.screen(), closing).empty(); }, timeout))
-      << model_difference(term.screen(), closing) << "\n"
-      << term.screen().dump();
-
   std::optional<int> status = term.wait_exit(timeout);
   ASSERT_TRUE(status.has_value()) << term.screen().dump();
   EXPECT_EQ(*status, 0);
+  // The last closing screen stood for the final pause before the terminal was restored:
+  // read back from the output, not caught while it stood.
+  ScreenModel closing = expected_after({f10}, true).screen;
+  VtScreen last(25, 80);
+  last.feed(pty::before_last_leaving(term.output()));
+  EXPECT_EQ(model_difference(last, closing), "") << last.dump();
   EXPECT_TRUE(pty::same_settings(term.initial_settings(), term.settings()));
   // The keyboard's modes were undone when Quit was read, the rest at the very end.
   pty::RestoreCheck restore = pty::check_restore_tail(term.output(), false);
@@ -526,17 +527,40 @@ class Tmux {
   ~Tmux() {
     run({"tmux", "-L", socket_, "kill-server"}, false);
     if (!config_home_.empty()) rmdir(config_home_.c_str());
+    if (!output_file_.empty()) unlink(output_file_.c_str());
   }
 
-  // The program sees an empty config folder, as under the pty harness.
-  bool start(const std::string& program) {
-    return !config_home_.empty() &&
-           run({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-s", "calc", "-e",
-                "XDG_CONFIG_HOME=" + config_home_, "-x", "80", "-y", "25", program},
-               false)
-               .has_value();
+  // The program sees an empty config folder, as under the pty harness. With `record`, tmux
+  // pipes everything the program writes to a file (`recorded`), set up in the same command
+  // as the session, before tmux reads any of it.
+  bool start(const std::string& program, bool record = false) {
+    if (config_home_.empty()) return false;
+    std::vector<std::string> args{"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d"};
+    args.insert(args.end(), {"-s", "calc", "-e", "XDG_CONFIG_HOME=" + config_home_, "-x", "80",
+                             "-y", "25", program});
+    if (record) {
+      char name[] = "/tmp/durvo-tmux-output-XXXXXX";
+      int fd = mkstemp(name);
+      if (fd < 0) return false;
+      close(fd);
+      output_file_ = name;
+      args.insert(args.end(), {";", "pipe-pane", "-t", "calc", "cat >> " + output_file_});
+    }
+    return run(args, false).has_value();
   }
   bool alive() { return run({"tmux", "-L", socket_, "has-session", "-t", "calc"}).has_value(); }
+  // What the program wrote, once it has ended and the end of its output (`last`) has
+  // reached the file.
+  std::optional<std::string> recorded(std::string_view last) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      std::ifstream f(output_file_, std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+      if (bytes.find(last) != std::string::npos) return bytes;
+      if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+      std::this_thread::sleep_for(milliseconds(20));
+    }
+  }
   bool send_keys(const std::vector<std::string>& keys) {
     std::vector<std::string> args{"tmux", "-L", socket_, "send-keys", "-t", "calc"};
     args.insert(args.end(), keys.begin(), keys.end());
@@ -568,6 +592,7 @@ class Tmux {
  private:
   std::string socket_;
   std::string config_home_;
+  std::string output_file_;
 };
 
 bool has_tmux() {
@@ -604,7 +629,7 @@ TEST(EndToEnd, UnderTmuxWithItsKeyNames) {
 TEST(EndToEnd, UnderTmuxAltWithADigitIsTheFunctionKey) {
   if (!has_tmux()) GTEST_SKIP() << "tmux is not installed";
   Tmux tmux;
-  ASSERT_TRUE(tmux.start(DURVO_BINARY));
+  ASSERT_TRUE(tmux.start(DURVO_BINARY, true));
   auto row_has = [](int r, std::string_view text) {
     return [r, text](Tmux& t) { return t.row(r).find(text) != std::string::npos; };
   };
@@ -619,10 +644,13 @@ TEST(EndToEnd, UnderTmuxAltWithADigitIsTheFunctionKey) {
   ASSERT_TRUE(tmux.wait_for(row_has(23, "is ?         Freq"))) << tmux.row(23);
 
   ASSERT_TRUE(tmux.send_keys({"M-0"}));
-  // Quit: the last closing screen stays for its pause (the first one goes at once where no
-  // sound device can play the tune).
-  EXPECT_TRUE(tmux.wait_for(row_has(14, "73, and good listening."))) << tmux.row(14);
   EXPECT_TRUE(tmux.wait_for([](Tmux& t) { return !t.alive(); })) << "still running";
+  // Quit: the last closing screen stood for its pause before the terminal was restored.
+  std::optional<std::string> output = tmux.recorded("\x1b[?1049l");
+  ASSERT_TRUE(output) << "the end of the output never came";
+  VtScreen last(25, 80);
+  last.feed(pty::before_last_leaving(*output));
+  EXPECT_NE(last.row(14).find("73, and good listening."), std::string::npos) << last.dump();
 }
 
 }  // namespace

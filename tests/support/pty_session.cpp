@@ -515,6 +515,11 @@ std::string outside_alternate_screen(std::string_view output) {
   return outside;
 }
 
+std::string_view before_last_leaving(std::string_view output) {
+  std::size_t leave = output.rfind("\x1b[?1049l");
+  return leave == std::string_view::npos ? output : output.substr(0, leave);
+}
+
 std::string visible(std::string_view bytes) {
   std::string out;
   for (char byte : bytes) {

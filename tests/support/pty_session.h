@@ -163,6 +163,10 @@ RestoreCheck check_restore_tail(std::string_view output, bool kitty_pushed, bool
 // The bytes a program wrote while the terminal was not on the alternate screen: before it
 // entered it, between leaving and entering it again, and after leaving it for the last time.
 std::string outside_alternate_screen(std::string_view output);
+// The bytes up to where the program last left the alternate screen (all of them if it never
+// did): fed to an emulator, they show the last screen it drew there, however briefly it
+// stood, so a test need not catch a passing screen in time.
+std::string_view before_last_leaving(std::string_view output);
 
 // Settings equal field by field (flags, control characters, speeds).
 bool same_settings(const termios& a, const termios& b);

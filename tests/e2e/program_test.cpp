@@ -353,6 +353,9 @@ TEST(EndToEnd, RefusedBytesRingTheBellAndUnusedKeysStaySilent) {
                    (before.bytes.empty() ? " at the command line" : " at the prompt"));
       int bells = term.screen().bells();
       term.send(input.bytes);
+      // A bell that is due is waited for; for a key that must not ring, the quiet after it
+      // is where a wrong bell would show.
+      if (input.rings) term.wait_for([&] { return term.screen().bells() > bells; }, timeout);
       term.wait_quiet(milliseconds(100), timeout);
       EXPECT_EQ(term.screen().bells() - bells, input.rings ? 1 : 0);
       expect_shows(term, waiting.screen);

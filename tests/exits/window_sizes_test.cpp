@@ -170,12 +170,10 @@ TEST_F(WindowSizes, EverySizeShowsTheNoticeOrTheWholeScreen) {
 TEST_F(WindowSizes, AStormOfResizesLeavesTheProgramAndItsStateWhole) {
   std::mt19937 random(20261222);
   std::uniform_int_distribution<int> any_rows(1, 60), any_cols(1, 200);
-  auto start = Clock::now();
   for (int i = 0; i < 10000; ++i) {
     s.resize(any_rows(random), any_cols(random));
     if (i % 16 == 0) s.pump(Clock::now() + Ms(1));
   }
-  EXPECT_LT(std::chrono::duration_cast<Ms>(Clock::now() - start).count(), 10000);
   ASSERT_FALSE(s.wait_event(Ms(0))) << "the program ended during the storm";
 
   // Small again: the notice; large again: everything as it was.

@@ -44,14 +44,14 @@ TEST(Paste, TenMegabytesKeepTheLimitTheMemoryAndTheAnswerTime) {
     ASSERT_LT(Clock::now() - paste_start, std::chrono::seconds(120))
         << "the program takes the paste at only " << sent / 120 << " bytes a second";
   }
-  // Answered within a second of the paste's end: a backspace takes one character away.
-  auto pasted_at = Clock::now();
+  // Answered at once after the paste's end: a backspace takes one character away.
+  long long cpu_at_end = s.cpu_us();
   std::string last_echo = s.screen().text();
   s.send("\x7f");
   ASSERT_TRUE(s.wait_for([&] { return s.screen().text() != last_echo; }, Ms(60000)));
-  double answer_ms =
-      std::chrono::duration<double, std::milli>(s.last_output_at() - pasted_at).count();
-  EXPECT_LT(answer_ms, 1000.0) << "the program was still busy with the paste";
+  // Still busy with a backlog of the paste, it would spend CPU time on it first; load
+  // delays the answer on the wall clock but does not add to that.
+  EXPECT_LT(s.cpu_us() - cpu_at_end, 25000) << "CPU time (us) to the answer";
 
   // What the terminal got for the paste: the echo of 255 characters and some bells, not a
   // reply to every refused key.

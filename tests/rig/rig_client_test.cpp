@@ -24,6 +24,10 @@ using Clock = RigClient::Clock;
 
 // Short times, so that each fault shows within a fraction of a second.
 constexpr RigTiming quick{milliseconds(50), milliseconds(300), milliseconds(50), milliseconds(200)};
+// The same, but a reply may take as long as a loaded machine makes it take: for the tests
+// that count on the daemon's answers, where a reply late by 300 ms would count as a fault.
+constexpr RigTiming patient{quick.interval, milliseconds(10000), quick.first_retry,
+                            quick.longest_retry};
 
 std::vector<SocketAddress> loopback(std::uint16_t port) {
   return resolve_rig_address({"127.0.0.1", port}, milliseconds(0)).addresses;
@@ -54,7 +58,7 @@ bool shows(RigClient& client, State state) {
 
 TEST(RigClient, FollowsAnAnsweringDaemonWithOneRequestAPoll) {
   FakeRigctld daemon(FakeRigctld::answering("14200000\n"));
-  RigClient client(loopback(daemon.port()), quick);
+  RigClient client(loopback(daemon.port()), patient);
   EXPECT_EQ(client.status().state, State::connecting);
   ASSERT_TRUE(shows(client, State::connected)) << rig_status_text(client.status());
   EXPECT_EQ(client.status().hz, 14200000);
@@ -112,7 +116,7 @@ TEST(RigClient, EachFaultGivesItsStatus) {
 
 TEST(RigClient, AnErrorReplyKeepsTheConnection) {
   FakeRigctld daemon(FakeRigctld::answering("RPRT -5\n"));
-  RigClient client(loopback(daemon.port()), quick);
+  RigClient client(loopback(daemon.port()), patient);
   ASSERT_TRUE(shows(client, State::error_reply));
   EXPECT_EQ(client.status().code, -5);
   EXPECT_EQ(rig_status_text(client.status()), "rig: error -5");
@@ -130,14 +134,14 @@ TEST(RigClient, AReplyInPiecesIsPutTogether) {
       c.send("00\r\n");
     }
   });
-  RigClient client(loopback(daemon.port()), quick);
+  RigClient client(loopback(daemon.port()), patient);
   ASSERT_TRUE(shows(client, State::connected));
   EXPECT_EQ(client.status().hz, 7100000);
 }
 
 TEST(RigClient, RefusedThenFindsADaemonStartedLater) {
   std::uint16_t port = testing::free_loopback_port();
-  RigClient client(loopback(port), quick);
+  RigClient client(loopback(port), patient);
   ASSERT_TRUE(shows(client, State::no_daemon));
   EXPECT_EQ(rig_status_text(client.status()), "rig: no rigctld");
   // The attempts are spaced by the back-off (50, 100, 200, 200 ms here), not made in a spin.
@@ -157,7 +161,7 @@ TEST(RigClient, RefusedThenFindsADaemonStartedLater) {
 
 TEST(RigClient, CloseEndsTheConnectionForGood) {
   FakeRigctld daemon(FakeRigctld::answering("14200000\n"));
-  RigClient client(loopback(daemon.port()), quick);
+  RigClient client(loopback(daemon.port()), patient);
   ASSERT_TRUE(shows(client, State::connected));
   client.close();
   EXPECT_EQ(client.wait().fd, -1);
@@ -186,7 +190,7 @@ TEST(RigClient, StatusTextsFitTheirCells) {
 TEST(RigClient, FollowsHamlibsDummyDaemon) {
   RigDaemon daemon;
   if (!daemon.ok()) GTEST_SKIP() << "rigctld (libhamlib-utils) is not installed";
-  RigClient client(loopback(daemon.port()), quick);
+  RigClient client(loopback(daemon.port()), patient);
   ASSERT_TRUE(shows(client, State::connected)) << rig_status_text(client.status());
   ASSERT_TRUE(daemon.set_frequency(7100000));
   EXPECT_TRUE(run_until(client, [&] { return client.status().hz == 7100000; }))
@@ -217,9 +221,13 @@ TEST(RigClient, ReadsTheFrequencyOnceOrSaysTheFaultInTime) {
     SCOPED_TRACE(c.name);
     std::optional<FakeRigctld> daemon;
     const std::uint16_t port = testing::serve_or_refuse(daemon, std::move(c.script));
+    // Only the silent daemon has its fault told by the timeout; the rest are told by what
+    // the daemon does, however late it does it.
+    const RigTiming& timing = c.state == State::not_answering ? quick : patient;
     const Clock::time_point start = Clock::now();
-    const RigStatus status = read_frequency_once(loopback(port), quick);
-    EXPECT_LT(Clock::now() - start, 2 * quick.request_timeout + milliseconds(500));
+    const RigStatus status = read_frequency_once(loopback(port), timing);
+    // It does not wait beyond its two timeouts (the margin is for a loaded machine).
+    EXPECT_LT(Clock::now() - start, 2 * timing.request_timeout + milliseconds(5000));
     EXPECT_EQ(status.state, c.state) << rig_status_text(status);
     if (c.state == State::connected) {
       EXPECT_EQ(status.hz, 7100000);

@@ -2,20 +2,17 @@
 // each formed in double and saturated to single so that none is ever an infinity.
 #include "coax/figures.h"
 
+#include "coax/piece.h"
 #include "console/numbers/single_range.h"
 
 namespace durvo {
 
 namespace {
 
-constexpr float feet_per_metre = 3.2808f;
 constexpr float mm_per_inch = 25.4f;
 constexpr float coax_step = 0.125f;
 
-struct RangedFigure {
-  float value;
-  const char* unit;
-};
+}  // namespace
 
 RangedFigure range_length(float metres) {
   if (metres > 1000.0f) return {saturate_to_single(double(metres) / 1000.0), "kms"};
@@ -37,8 +34,6 @@ RangedFigure range_capacitance(float pf) {
   if (pf > 1000.0f) return {saturate_to_single(double(pf) / 1000.0), "nF"};
   return {pf, "pF"};
 }
-
-}  // namespace
 
 // The last row is row 66, or the last of the user's own lines.
 void select_previous_coax(CalcState& state, const CoaxCatalogue& catalogue) {
@@ -65,13 +60,11 @@ void shorten_coax(CalcState& state) {
 void compute_coax_figures(CalcState& state, const CoaxCatalogue& catalogue) {
   const CoaxEntry& entry = catalogue.row(state.coax_index);
 
-  state.pf_per_metre = saturate_to_single(double(entry.coax_pf_per_foot) * feet_per_metre);
-
-  const float metres = saturate_to_single(double(entry.coax_velocity_factor) * state.wavelength_m *
-                                          state.coax_wavelengths);
+  state.pf_per_metre = pf_per_metre(entry);
+  const float metres = piece_metres(entry, state.wavelength_m, state.coax_wavelengths);
 
   // From the length in metres, before it is ranged: always picofarads here.
-  const float picofarads = saturate_to_single(double(state.pf_per_metre) * metres);
+  const float picofarads = piece_picofarads(state.pf_per_metre, metres);
 
   const RangedFigure length = range_length(metres);
   state.coax_length = length.value;

@@ -13,4 +13,14 @@ void lengthen_coax(CalcState& state);
 void shorten_coax(CalcState& state);
 void compute_coax_figures(CalcState& state, const CoaxCatalogue& catalogue);
 
+// A figure in the unit the panel shows it in.
+struct RangedFigure {
+  float value;
+  const char* unit;
+};
+// A length in metres as "kms", "metres" or "mm"; a capacitance in pF as "F", "mF", "uF",
+// "nF" or "pF".
+RangedFigure range_length(float metres);
+RangedFigure range_capacitance(float pf);
+
 }  // namespace durvo

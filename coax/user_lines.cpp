@@ -192,11 +192,19 @@ std::string read_row(std::string_view line, const std::vector<CoaxColumn>& order
 
 }  // namespace
 
+std::string check_coax_name(std::string_view name) {
+  const std::string_view column = coax_field(CoaxColumn::name).name;
+  if (!is_utf8(name)) return std::string(column) + " is not UTF-8 text";
+  if (name.starts_with('#')) return std::string(column) + " begins with #, which begins a comment";
+  return check_text(CoaxColumn::name, name);
+}
+
 UserLines read_user_lines(std::string_view text, std::string_view file_name) {
   UserLines result;
   std::size_t line_number = 0;
   const auto fail = [&](const std::string& what) {
     result.rows.clear();
+    result.places.clear();
     result.error = shown_file_name(file_name) + ":" + std::to_string(line_number) + ": " + what;
     return result;
   };
@@ -233,6 +241,7 @@ UserLines read_user_lines(std::string_view text, std::string_view file_name) {
     const std::string fault = read_row(line, order, entry);
     if (!fault.empty()) return fail(fault);
     result.rows.push_back(std::move(entry));
+    result.places.push_back(shown_file_name(file_name) + ":" + std::to_string(line_number));
   }
   return result;
 }

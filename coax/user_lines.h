@@ -17,8 +17,9 @@ inline constexpr std::size_t coax_name_max = 36;        // as long as the longes
 inline constexpr std::size_t coax_dielectric_max = 13;  // the room after " Dielectric   = "
 
 struct UserLines {
-  std::vector<CoaxEntry> rows;  // in the order of the file
-  std::string error;            // "FILE:LINE: what is wrong"; empty when the text is good
+  std::vector<CoaxEntry> rows;      // in the order of the file
+  std::vector<std::string> places;  // "FILE:LINE" of each row, for warnings about it
+  std::string error;                // "FILE:LINE: what is wrong"; empty when the text is good
 };
 
 // Reads `text`, the contents of the file `file_name` (used only in the message). Lines end
@@ -31,5 +32,10 @@ struct UserLines {
 // over 256 KiB or with more than 1,000 rows is refused. The first fault found is the answer,
 // and then `rows` is empty.
 UserLines read_user_lines(std::string_view text, std::string_view file_name);
+
+// The fault of a name as the file's coax_name column holds it ("coax_name has 40
+// characters, more than 36"), or empty when the file takes it; a name that would begin
+// a comment, with "#", is a fault too.
+std::string check_coax_name(std::string_view name);
 
 }  // namespace durvo

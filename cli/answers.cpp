@@ -17,6 +17,7 @@
 #include "cli/json_report.h"
 #include "cli/options.h"
 #include "coax/figures.h"
+#include "coax/user_lines.h"
 #include "console/console_numbers.h"
 #include "console/quote.h"
 #include "screen/coax_panel.h"
@@ -187,8 +188,96 @@ std::string plain_name(std::string_view coax_name) {
   return std::string(coax_name.substr(first, last - first + 1));
 }
 
+namespace {
+
+std::string line_named(const CoaxCatalogue& catalogue, int row) {
+  return "line " + std::to_string(row) + " (" + plain_name(catalogue.row(row).coax_name) + ")";
+}
+
+// The electrical length the options name, as a piece of the line; none when none is named.
+std::optional<PieceFigures> electrical_piece(const Options& options, const CoaxEntry& line,
+                                             float wavelength_m) {
+  if (options.degrees) return piece_of_degrees(line, wavelength_m, options.degrees->value);
+  if (options.wavelengths) {
+    return piece_of_wavelengths(line, wavelength_m, options.wavelengths->value);
+  }
+  if (options.eighths_given || !(options.length || options.capacitance)) {
+    return piece_of_wavelengths(line, wavelength_m, float(options.eighths) * 0.125f);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+PieceAnswer piece_answer(const Options& options, const CoaxCatalogue& catalogue,
+                         const CalcState& state) {
+  const CoaxEntry& line = catalogue.row(state.coax_index);
+  const float wavelength_m = state.wavelength_m > 0 ? state.wavelength_m : 0;
+  const std::optional<PieceFigures> electrical = electrical_piece(options, line, wavelength_m);
+  if (!options.length && !options.capacitance) return {*electrical, {}, {}};
+
+  const std::string option = options.length ? "--length" : "--capacitance";
+  if (!(line.coax_velocity_factor > 0)) {
+    throw UsageError{"durvo: " + option + " needs a line: name one with --line"};
+  }
+  if (options.capacitance && !(line.coax_pf_per_foot > 0)) {
+    throw UsageError{"durvo: --capacitance: " + line_named(catalogue, state.coax_index) +
+                     " has no capacitance figure"};
+  }
+  PieceAnswer answer;
+  answer.piece = options.length
+                     ? piece_of_metres(line, wavelength_m, options.length->value)
+                     : piece_of_capacitance(line, wavelength_m, options.capacitance->value);
+  if (electrical) {
+    if (wavelength_m == 0) {
+      throw UsageError{"durvo: " + option +
+                       " with a target (--eighths, --degrees or --wavelengths) needs a "
+                       "frequency (--frequency, --wavelength or --rig)"};
+    }
+    answer.target = electrical;
+    answer.metres_beyond_target = metres_beyond(*answer.piece.metres, *electrical->metres);
+  }
+  return answer;
+}
+
+std::string piece_text(const PieceFigures& piece) {
+  std::string out;
+  if (piece.wavelengths) {
+    out = wavelengths_text(*piece.wavelengths) + " wavelengths = " + degrees_text(*piece.degrees) +
+          " degrees";
+  }
+  if (piece.metres) {
+    if (!out.empty()) out += " = ";
+    out += metres_text(*piece.metres) + " metres (" + feet_inches_text(*piece.metres) + ")";
+  }
+  if (piece.delay_ns) out += ", " + delay_text(*piece.delay_ns) + " ns";
+  return out.empty() ? "no figure without a line" : out;
+}
+
+std::string piece_capacitance_text(const PieceFigures& piece) {
+  return piece.capacitance_pf ? capacitance_text(*piece.capacitance_pf) : "no figure for this line";
+}
+
+std::string target_text(const PieceAnswer& answer) {
+  if (!answer.target || !answer.metres_beyond_target) return {};
+  const float beyond = *answer.metres_beyond_target;
+  const float size = beyond < 0 ? -beyond : beyond;
+  const std::string metres = decimals_text(size, 3) + " m";
+  const std::string target = degrees_text(*answer.target->degrees) + " degrees";
+  if (metres == "0.000 m") return "0.000 m: the piece is " + target;
+  const bool long_piece = beyond > 0;
+  return metres + " (" + feet_inches_text(size) + ") " +
+         (long_piece ? "too long for " : "too short for ") + target +
+         (long_piece ? ": cut " : ": add ") + metres;
+}
+
 std::string plain_answer(const CalcState& state, const CoaxCatalogue& catalogue,
                          const std::vector<std::string>& messages) {
+  return plain_answer(state, catalogue, messages, {piece_of_state(state, catalogue), {}, {}});
+}
+
+std::string plain_answer(const CalcState& state, const CoaxCatalogue& catalogue,
+                         const std::vector<std::string>& messages, const PieceAnswer& answer) {
   const CoaxEntry& line = catalogue.row(state.coax_index);
   std::string out;
   auto add = [&out](std::string_view label, const std::string& text) {
@@ -196,10 +285,14 @@ std::string plain_answer(const CalcState& state, const CoaxCatalogue& catalogue,
     row.resize(20, ' ');
     out += row + text + "\n";
   };
-  add("Frequency:", free_text(state.frequency_hz) + " Hz = " + free_text(state.freq_multiplier_2) +
-                        " " + trimmed(state.frequency_unit_label));
-  add("Wavelength:", free_text(state.wavelength_m) + " m = " + free_text(state.wave_multiplier_2) +
-                         " " + trimmed(state.wavelength_unit_label));
+  if (state.wavelength_m > 0) {
+    add("Frequency:", free_text(state.frequency_hz) +
+                          " Hz = " + free_text(state.freq_multiplier_2) + " " +
+                          trimmed(state.frequency_unit_label));
+    add("Wavelength:", free_text(state.wavelength_m) +
+                           " m = " + free_text(state.wave_multiplier_2) + " " +
+                           trimmed(state.wavelength_unit_label));
+  }
   add("Line:", std::to_string(state.coax_index) + " " + plain_name(line.coax_name) +
                    (catalogue.is_user_row(state.coax_index) ? " (your own line)" : ""));
   add("Impedance:", free_text(line.coax_zo_ohms) + " Ohms");
@@ -210,13 +303,129 @@ std::string plain_answer(const CalcState& state, const CoaxCatalogue& catalogue,
                                " in = " + picture_text(state.od_mm, coax_picture::od_mm) + " mm");
   add("Capacitance:", picture_text(line.coax_pf_per_foot, coax_picture::pf) + " pF per foot = " +
                           picture_text(state.pf_per_metre, coax_picture::pf) + " pF per metre");
-  add("Piece:", picture_text(state.coax_wavelengths, coax_picture::wavelengths) +
-                    " wavelengths = " + picture_text(state.coax_length, coax_picture::length) +
-                    " " + state.coax_length_unit);
-  add("Piece capacitance:", picture_text(state.total_capacitance, coax_picture::capacitance) + " " +
-                                state.capacitance_unit);
+  add("Piece:", piece_text(answer.piece));
+  add("Piece capacitance:", piece_capacitance_text(answer.piece));
+  if (answer.target) add("Target:", target_text(answer));
   for (const std::string& message : messages) add("Note:", trimmed(message));
   return out;
+}
+
+float measured_velocity_factor(const Options& options) {
+  if (!options.length) throw UsageError{"durvo: --measure-vf needs --length L"};
+  if (!options.resonance && !options.tdr_delay) {
+    throw UsageError{"durvo: --measure-vf needs --resonance F or --tdr-delay T"};
+  }
+  const bool stub = options.resonance.has_value();
+  const bool quarter = options.stub == StubResonance::quarter;
+  const float vf =
+      stub ? velocity_factor_of_stub(options.length->value, options.resonance->value, options.stub)
+           : velocity_factor_of_round_trip(options.length->value, options.tdr_delay->value);
+  if (vf > 0 && vf <= 1) return vf;
+  const std::string measurement =
+      stub ? "--resonance " + quoted_text(options.resonance->text) + " (a " +
+                 (quarter ? "quarter" : "half") + "-wave dip)"
+           : "--tdr-delay " + quoted_text(options.tdr_delay->text) + " (a round trip)";
+  const std::string what =
+      vf > 1 ? "a velocity factor of " + decimals_text(vf, 3) + ", above 1: faster than light"
+             : "a velocity factor of 0";
+  throw UsageError{"durvo: " + measurement + " on --length " + quoted_text(options.length->text) +
+                   " gives " + what + "; that measurement is impossible"};
+}
+
+std::string measure_text(float velocity_factor, const CoaxCatalogue& catalogue,
+                         std::optional<int> row) {
+  std::string out;
+  auto add = [&out](std::string_view label, const std::string& text) {
+    std::string line(label);
+    line.resize(20, ' ');
+    out += line + text + "\n";
+  };
+  add("Velocity factor:", decimals_text(velocity_factor, 4));
+  if (!row) return out;
+  const CoaxEntry& line = catalogue.row(*row);
+  add("Line:", std::to_string(*row) + " " + plain_name(line.coax_name) +
+                   (catalogue.is_user_row(*row) ? " (your own line)" : ""));
+  add("Catalogue VF:", free_text(line.coax_velocity_factor));
+  const std::optional<float> difference = velocity_factor_difference_percent(velocity_factor, line);
+  std::string percent = "no figure for this line";
+  if (difference) {
+    // Signed, but never "-0.0".
+    percent = decimals_text(*difference < 0 ? -*difference : *difference, 1);
+    if (percent != "0.0") percent.insert(0, *difference < 0 ? "-" : "+");
+    percent += " % from the catalogue's";
+  }
+  add("Difference:", percent);
+  return out;
+}
+
+std::string emitted_lines(std::string_view name, float velocity_factor, const CoaxEntry* line) {
+  const std::string fault = check_coax_name(name);
+  if (!fault.empty()) throw UsageError{"durvo: --emit-line " + quoted_text(name) + ": " + fault};
+  CoaxEntry row = line ? *line : CoaxEntry{};
+  row.coax_name = std::string(name);
+  row.coax_velocity_factor = velocity_factor;
+  if (!line) row.coax_dielectric.clear();
+  constexpr CoaxColumn columns[] = {
+      CoaxColumn::name,          CoaxColumn::dielectric, CoaxColumn::od_inches,
+      CoaxColumn::max_rms_volts, CoaxColumn::zo_ohms,    CoaxColumn::velocity_factor,
+      CoaxColumn::pf_per_foot,
+  };
+  std::string header;
+  std::string values;
+  for (CoaxColumn column : columns) {
+    const CoaxField& field = coax_field(column);
+    const std::string_view tab = header.empty() ? "" : "\t";
+    header += std::string(tab) + std::string(field.name);
+    values += std::string(tab) + (field.text ? row.*field.text : number_text(row.*field.number));
+  }
+  return header + "\n" + values + "\n";
+}
+
+CheckReport check_report(const CoaxCatalogue& catalogue, const std::vector<std::string>& places,
+                         float tolerance_percent) {
+  CheckReport report;
+  report.table =
+      "row\tname\tzo_ohms\tpf_per_foot\tvelocity_factor\timplied_velocity_factor\t"
+      "implied_zo_ohms\tdisagreement_percent\n";
+  std::vector<std::string> skipped;
+  int checked = 0;
+  int failed = 0;
+  for (int row = 0; row < catalogue.row_count(); ++row) {
+    const CoaxEntry& line = catalogue.row(row);
+    const std::optional<LineCheck> check = check_line(line);
+    if (!check) {
+      skipped.push_back(std::to_string(row));
+      continue;
+    }
+    ++checked;
+    if (!check_fails(*check, tolerance_percent)) continue;
+    ++failed;
+    report.table += std::to_string(row) + "\t" + plain_name(line.coax_name) + "\t" +
+                    number_text(line.coax_zo_ohms) + "\t" + number_text(line.coax_pf_per_foot) +
+                    "\t" + number_text(line.coax_velocity_factor) + "\t" +
+                    number_text(check->implied_velocity_factor) + "\t" +
+                    number_text(check->implied_zo_ohms) + "\t" +
+                    number_text(check->disagreement_percent) + "\n";
+    const std::size_t user = static_cast<std::size_t>(row - coax_rows);
+    if (catalogue.is_user_row(row) && user < places.size()) {
+      report.notes.push_back(places[user] + ": warning: coax_velocity_factor " +
+                             free_text(line.coax_velocity_factor) + " is " +
+                             decimals_text(check->disagreement_percent, 1) + "% from the " +
+                             decimals_text(check->implied_velocity_factor, 3) +
+                             " that coax_zo_ohms and coax_pf_per_foot imply");
+    }
+  }
+  if (!skipped.empty()) {
+    report.notes.push_back(
+        "durvo: --check: skipped " + std::to_string(skipped.size()) +
+        (skipped.size() == 1 ? " row" : " rows") +
+        " without an impedance, a capacitance or a velocity factor: " + shown_list(skipped));
+  }
+  report.notes.push_back("durvo: --check: " + std::to_string(failed) + " of " +
+                         std::to_string(checked) + " rows disagree by more than " +
+                         decimals_text(tolerance_percent, 1) + "%");
+  report.failed = failed > 0;
+  return report;
 }
 
 std::string catalogue_table(const CoaxCatalogue& catalogue) {

@@ -3,12 +3,14 @@
 // of the catalogue.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/calc_state.h"
 #include "coax/catalogue.h"
+#include "coax/piece.h"
 
 namespace durvo {
 
@@ -41,13 +43,61 @@ std::string answer_lines(const Quantity& quantity, int row, int eighths);
 // frequency entered otherwise, such as the radio's).
 std::string piece_lines(int row, int eighths);
 
-// The answer as text, one quantity a line, each figure in the text the panels show it in;
-// then the messages, one a line.
+struct Options;
+
+// The piece the options ask for, in the state's line at its wavelength (none when the state
+// has no frequency): --eighths, --degrees or --wavelengths, or --length or --capacitance
+// and the target the others then name. Throws UsageError for a question the line or the
+// frequency cannot answer: a length without a line, a capacitance without the line's
+// figure, a target without a frequency.
+PieceAnswer piece_answer(const Options& options, const CoaxCatalogue& catalogue,
+                         const CalcState& state);
+
+// The answer as text, one quantity a line, each figure in the text the panels show it in
+// and the piece's in the texts of coax/piece.h; then the messages, one a line. Without a
+// frequency in the state, no frequency or wavelength line. Without `answer`, the piece
+// the state holds.
 std::string plain_answer(const CalcState& state, const CoaxCatalogue& catalogue,
                          const std::vector<std::string>& messages);
+std::string plain_answer(const CalcState& state, const CoaxCatalogue& catalogue,
+                         const std::vector<std::string>& messages, const PieceAnswer& answer);
+
+// The texts of an answer's piece: "0.250 wavelengths = 90.0 degrees = 3.48 metres (11 ft
+// 5.1 in), 17.6 ns", its capacitance, and how it stands to its target ("0.517 m (1 ft 8.4
+// in) too long for 90.0 degrees: cut 0.517 m"; empty without one).
+std::string piece_text(const PieceFigures& piece);
+std::string piece_capacitance_text(const PieceFigures& piece);
+std::string target_text(const PieceAnswer& answer);
 
 // A name without its decorative stars and the blanks around them.
 std::string plain_name(std::string_view coax_name);
+
+// The velocity factor that --measure-vf's measurement gives. Throws UsageError without
+// --length and a measurement, and for a velocity factor above 1 or at 0, naming the
+// measurement that is impossible.
+float measured_velocity_factor(const Options& options);
+
+// The measurement as text: the velocity factor, and with `line` (row `row`) the
+// catalogue's and the difference.
+std::string measure_text(float velocity_factor, const CoaxCatalogue& catalogue,
+                         std::optional<int> row);
+
+// A lines file of one row, header first: `name` (checked as the file checks it; throws
+// UsageError naming --emit-line), the measured velocity factor, and the other figures of
+// `line`, or no figure (0, an empty dielectric) without one.
+std::string emitted_lines(std::string_view name, float velocity_factor, const CoaxEntry* line);
+
+// --lines --check: the rows whose impedance, capacitance and velocity factor disagree by
+// more than `tolerance_percent`, as a tab-separated table with a header line, and the notes
+// for standard error: a warning for each of the user's rows that fails, at its place
+// ("FILE:LINE"), the rows skipped for want of a figure, and how many failed.
+struct CheckReport {
+  std::string table;
+  std::vector<std::string> notes;
+  bool failed = false;
+};
+CheckReport check_report(const CoaxCatalogue& catalogue, const std::vector<std::string>& places,
+                         float tolerance_percent);
 
 // The catalogue as tab-separated text with a header line, every row from row 0. With the
 // user's own lines a last column, "source", says "built-in" or "user" for each row.

@@ -11,7 +11,11 @@
 #include <stdexcept>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 #include <variant>
+
+#include "cli/options.h"
+#include "console/numbers/single_range.h"
 
 namespace durvo {
 
@@ -211,8 +215,64 @@ std::string catalogue_array(const CoaxCatalogue& catalogue) {
   return out;
 }
 
+std::string number_or_null(const std::optional<float>& value) {
+  return value ? number_text(*value) : "null";
+}
+
+std::string piece_object(const PieceFigures& piece) {
+  const std::pair<std::string_view, const std::optional<float>&> figures[] = {
+      {"wavelengths", piece.wavelengths},
+      {"eighths", piece.eighths},
+      {"degrees", piece.degrees},
+      {"metres", piece.metres},
+      {"feet", piece.feet},
+      {"delay_ns", piece.delay_ns},
+      {"capacitance_pf", piece.capacitance_pf},
+  };
+  std::string out = "{";
+  for (const auto& [name, value] : figures) {
+    if (out.size() > 1) out += ',';
+    out += json_string(name) + ":" + number_or_null(value);
+  }
+  return out + "}";
+}
+
+std::string measure_object(const Options& options, float velocity_factor,
+                           const CoaxCatalogue& catalogue, std::optional<int> row) {
+  const auto value = [](const std::optional<GivenValue>& given) {
+    return given ? number_text(given->value) : std::string("null");
+  };
+  std::string out = "{\"velocity_factor\":" + number_text(velocity_factor);
+  out += ",\"length_m\":" + value(options.length);
+  out += ",\"resonance_hz\":" + value(options.resonance);
+  out += ",\"stub\":";
+  if (!options.resonance) {
+    out += "null";
+  } else {
+    out += options.stub == StubResonance::quarter ? "\"quarter\"" : "\"half\"";
+  }
+  constexpr double ns_per_second = 1e9;
+  out +=
+      ",\"round_trip_ns\":" +
+      (options.tdr_delay ? number_text(saturate_to_single(options.tdr_delay->value * ns_per_second))
+                         : std::string("null"));
+  if (row) {
+    const CoaxEntry& line = catalogue.row(*row);
+    out += ",\"coax\":" + coax_row_object(catalogue, *row);
+    out += ",\"catalogue_velocity_factor\":" + number_text(line.coax_velocity_factor);
+    out += ",\"difference_percent\":" +
+           number_or_null(velocity_factor_difference_percent(velocity_factor, line));
+  }
+  return out + "}";
+}
+
 std::string state_object(const CalcState& state, const CoaxCatalogue& catalogue,
                          const std::vector<std::string>& messages) {
+  return answer_object(state, catalogue, messages, {piece_of_state(state, catalogue), {}, {}});
+}
+
+std::string answer_object(const CalcState& state, const CoaxCatalogue& catalogue,
+                          const std::vector<std::string>& messages, const PieceAnswer& answer) {
   std::string out = "{";
   append_fields(out, state, state_fields);
   out += ",\"speed_of_light\":" + number_text(speed_of_light);
@@ -222,7 +282,12 @@ std::string state_object(const CalcState& state, const CoaxCatalogue& catalogue,
     if (i > 0) out += ',';
     out += json_string(messages[i]);
   }
-  out += "]}";
+  out += "],\"piece\":" + piece_object(answer.piece);
+  if (answer.target) {
+    out += ",\"target\":" + piece_object(*answer.target);
+    out += ",\"difference_m\":" + number_or_null(answer.metres_beyond_target);
+  }
+  out += '}';
   return out;
 }
 

@@ -2,12 +2,14 @@
 // read, the catalogue's row objects, and numbers written so that they read back exactly.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/calc_state.h"
 #include "coax/catalogue.h"
+#include "coax/piece.h"
 
 namespace durvo {
 
@@ -21,10 +23,29 @@ std::string number_text(float value);
 std::string json_string(std::string_view text);
 
 // One line of batch output, without its line end: every CalcState field under its own name
-// (flags 0 or 1, coax_index whole), speed_of_light, the selected row as "coax" and the
-// messages shown since the object before.
+// (flags 0 or 1, coax_index whole), speed_of_light, the selected row as "coax", the
+// messages shown since the object before, and "piece", the figures of the state's piece.
 std::string state_object(const CalcState& state, const CoaxCatalogue& catalogue,
                          const std::vector<std::string>& messages);
+
+// The same with the piece an answer asked for in "piece" and, where it names a target,
+// "target" (the target's figures) and "difference_m" (how much longer the piece is).
+std::string answer_object(const CalcState& state, const CoaxCatalogue& catalogue,
+                          const std::vector<std::string>& messages, const PieceAnswer& answer);
+
+// The figures of a piece in base units: {"wavelengths", "eighths", "degrees", "metres",
+// "feet", "delay_ns", "capacitance_pf"}, null where there is no figure.
+std::string piece_object(const PieceFigures& piece);
+
+struct Options;
+
+// The velocity factor measured (--measure-vf), with the measurement; with `row`, the line
+// as "coax", its "catalogue_velocity_factor" and the "difference_percent".
+std::string measure_object(const Options& options, float velocity_factor,
+                           const CoaxCatalogue& catalogue, std::optional<int> row);
+
+// A JSON number, or null.
+std::string number_or_null(const std::optional<float>& value);
 
 // {"row": N, then the CoaxEntry fields under their names}, and "user": 1 for one of the
 // user's own lines.

@@ -61,6 +61,9 @@ struct OptionSpec {
   // of that mode's own (one that does not go with the calculator) selects it, and it cannot
   // be combined with them.
   std::optional<Mode> stands_for = std::nullopt;
+  // A mode this option selects when no option given selects one: an answer that needs no
+  // frequency (--capacitance).
+  std::optional<Mode> selects_if_alone = std::nullopt;
 };
 
 void take_frequency(Options& o, std::string_view, std::string_view value) {
@@ -95,6 +98,56 @@ int whole_number(std::string_view option, std::string_view value, int low, int h
 
 void take_eighths(Options& o, std::string_view option, std::string_view value) {
   o.eighths = whole_number(option, value, 0, max_eighths, "eighths");
+  o.eighths_given = true;
+}
+
+void take_degrees(Options& o, std::string_view option, std::string_view value) {
+  o.degrees = read_plain_number(option, value, "degrees");
+}
+
+void take_wavelengths(Options& o, std::string_view option, std::string_view value) {
+  o.wavelengths = read_plain_number(option, value, "wavelengths");
+}
+
+void take_length(Options& o, std::string_view option, std::string_view value) {
+  o.length = read_measure(ValueKind::length, option, value);
+}
+
+void take_capacitance(Options& o, std::string_view option, std::string_view value) {
+  o.capacitance = read_measure(ValueKind::capacitance, option, value);
+}
+
+void take_measure_vf(Options&, std::string_view, std::string_view) {}
+
+void take_resonance(Options& o, std::string_view option, std::string_view value) {
+  o.resonance = read_measure(ValueKind::frequency, option, value);
+}
+
+void take_stub_mode(Options& o, std::string_view option, std::string_view value) {
+  if (value == "quarter") {
+    o.stub = StubResonance::quarter;
+  } else if (value == "half") {
+    o.stub = StubResonance::half;
+  } else {
+    throw UsageError{"durvo: " + std::string(option) + " " + quoted_text(value) +
+                     ": neither quarter nor half"};
+  }
+}
+
+void take_tdr_delay(Options& o, std::string_view option, std::string_view value) {
+  o.tdr_delay = read_measure(ValueKind::time, option, value);
+}
+
+void take_emit_line(Options& o, std::string_view, std::string_view value) {
+  o.emit_line = std::string(value);
+}
+
+void take_check(Options& o, std::string_view, std::string_view) {
+  o.check = true;
+}
+
+void take_tolerance(Options& o, std::string_view option, std::string_view value) {
+  o.tolerance_percent = read_plain_number(option, value, "percent", true).value;
 }
 
 void take_rig(Options& o, std::string_view, std::string_view value) {
@@ -137,7 +190,8 @@ void take_mouse(Options& o, std::string_view, std::string_view) {
 }
 
 // The modes that show lines, the user's own among them.
-constexpr Modes with_lines = {Mode::calculator, Mode::batch, Mode::answer, Mode::lines};
+constexpr Modes with_lines = {Mode::calculator, Mode::batch, Mode::answer, Mode::measure,
+                              Mode::lines};
 
 // In the order --help lists them.
 constexpr OptionSpec option_table[] = {
@@ -170,7 +224,7 @@ constexpr OptionSpec option_table[] = {
      .take = take_wavelength},
     {.name = "--line",
      .value = "ROW|NAME",
-     .goes_with = {Mode::answer},
+     .goes_with = {Mode::answer, Mode::measure},
      .help = "the line: a row number (0 to {last_row}, then your own lines) or a name, such as "
              "RG-213",
      .take = take_line},
@@ -178,12 +232,82 @@ constexpr OptionSpec option_table[] = {
      .value = "N",
      .goes_with = {Mode::answer},
      .help = "the piece of line in eighths of a wavelength (default {default_eighths})",
-     .take = take_eighths},
+     .take = take_eighths,
+     .excludes = "--degrees"},
+    {.name = "--degrees",
+     .value = "D",
+     .goes_with = {Mode::answer},
+     .help = "the piece in degrees, such as 29.3, instead of eighths",
+     .take = take_degrees,
+     .excludes = "--wavelengths"},
+    {.name = "--wavelengths",
+     .value = "W",
+     .goes_with = {Mode::answer},
+     .help = "the piece in wavelengths, such as 0.0815, instead of eighths",
+     .take = take_wavelengths,
+     .excludes = "--eighths"},
+    {.name = "--length",
+     .value = "L",
+     .goes_with = {Mode::answer, Mode::measure},
+     .help = "the piece by its length (m, cm, mm, ft, in, or 10ft6in): what it is at the "
+             "frequency; with --eighths, --degrees or --wavelengths also how much to cut or add",
+     .take = take_length,
+     .selects_if_alone = Mode::answer},
+    {.name = "--capacitance",
+     .value = "C",
+     .goes_with = {Mode::answer},
+     .help = "with --line: the length of that line with capacitance C (pF, nF, uF); needs no "
+             "frequency",
+     .take = take_capacitance,
+     .excludes = "--length",
+     .selects_if_alone = Mode::answer},
+    {.name = "--measure-vf",
+     .selects = Mode::measure,
+     .help = "the velocity factor of --length L of line, from --resonance F or --tdr-delay T",
+     .take = take_measure_vf},
+    {.name = "--resonance",
+     .value = "F",
+     .goes_with = {Mode::measure},
+     .help = "the first dip of an open stub, at F (Hz, kHz, MHz, GHz)",
+     .take = take_resonance,
+     .needs = "--length",
+     .excludes = "--tdr-delay"},
+    {.name = "--mode",
+     .value = "quarter|half",
+     .goes_with = {Mode::measure},
+     .help = "the stub's dip is a quarter wave (the default) or a half wave",
+     .take = take_stub_mode,
+     .needs = "--resonance"},
+    {.name = "--tdr-delay",
+     .value = "T",
+     .goes_with = {Mode::measure},
+     .help = "the round trip of a pulse to the open end and back, T (ns, us)",
+     .take = take_tdr_delay,
+     .needs = "--length"},
+    {.name = "--emit-line",
+     .value = "NAME",
+     .goes_with = {Mode::measure},
+     .help = "write a lines file of one row: NAME, the measured velocity factor, and the other "
+             "figures of --line",
+     .take = take_emit_line,
+     .excludes = "--json"},
     {.name = "--lines",
      .selects = Mode::lines,
      .help = "the catalogue of lines as a tab-separated table"},
+    {.name = "--check",
+     .goes_with = {Mode::lines},
+     .help = "with --lines: the rows whose impedance, capacitance and velocity factor disagree "
+             "by more than the tolerance; status {failure_status} when there is one",
+     .take = take_check,
+     .excludes = "--json"},
+    {.name = "--tolerance",
+     .value = "PERCENT",
+     .goes_with = {Mode::lines},
+     .help = "the most disagreement --check lets pass (default {default_tolerance}%)",
+     .take = take_tolerance,
+     .needs = "--check"},
     {.name = "--json",
-     .goes_with = {Mode::answer, Mode::lines},
+     .goes_with = {Mode::answer, Mode::measure, Mode::lines},
      .help = "the answer or the catalogue as JSON",
      .take = take_json},
     {.name = "--lines-file",
@@ -234,8 +358,8 @@ constexpr OptionSpec option_table[] = {
 };
 
 // The usage lines, one per mode, in this order.
-constexpr Mode usage_modes[] = {Mode::calculator, Mode::keys, Mode::batch,  Mode::answer,
-                                Mode::lines,      Mode::help, Mode::version};
+constexpr Mode usage_modes[] = {Mode::calculator, Mode::keys,  Mode::batch, Mode::answer,
+                                Mode::measure,    Mode::lines, Mode::help,  Mode::version};
 
 constexpr const OptionSpec* find_option(std::string_view name) {
   for (const OptionSpec& option : option_table) {
@@ -252,6 +376,7 @@ constexpr bool table_is_sound() {
     if (option.value_may_be_left_out && option.value.empty()) return false;
     if (option.needs && find_option(*option.needs) == nullptr) return false;
     if (option.excludes && find_option(*option.excludes) == nullptr) return false;
+    if (option.selects_if_alone && !option.goes_with.has(*option.selects_if_alone)) return false;
   }
   return true;
 }
@@ -381,6 +506,14 @@ void select_by_stand_in(CommandLine& line) {
   }
 }
 
+// With no option that selects a mode, one that selects a mode when alone selects it.
+void select_if_alone(CommandLine& line) {
+  if (line.mode_option != nullptr || line.options.mode != Mode::calculator) return;
+  for (const OptionSpec* option : line.given) {
+    if (option->selects_if_alone) line.options.mode = *option->selects_if_alone;
+  }
+}
+
 // An option given without the mode or the other option it goes with. One standing for the
 // mode's selecting options goes with that mode. Given with an option that selects a mode it
 // does not go with, the message names its modes; otherwise the option it needs comes first
@@ -414,6 +547,7 @@ Options parse_options(const std::vector<std::string_view>& args) {
   }
   refuse_excluded(line);
   select_by_stand_in(line);
+  select_if_alone(line);
   refuse_misplaced(line);
   return line.options;
 }
@@ -472,6 +606,7 @@ std::string filled(std::string_view text) {
       {"rows", std::to_string(ScreenModel::rows)},
       {"last_row", std::to_string(coax_rows - 1)},
       {"default_eighths", std::to_string(Options{}.eighths)},
+      {"default_tolerance", decimals_text(Options{}.tolerance_percent, 0)},
       {"shortest_rig_interval", std::to_string(shortest_rig_interval_ms)},
       {"longest_rig_interval", std::to_string(longest_rig_interval_ms)},
       {"default_rig_interval", std::to_string(default_rig_interval_ms)},

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "cli/lines_file.h"
+#include "cli/measures.h"
+#include "coax/piece.h"
 
 namespace durvo {
 
@@ -18,7 +20,8 @@ enum class Mode {
   calculator,  // the full-screen calculator (no option)
   keys,
   batch,
-  answer,  // --frequency or --wavelength
+  answer,   // --frequency or --wavelength, or a piece that needs no frequency
+  measure,  // --measure-vf
   lines,
   help,
   version,
@@ -33,6 +36,22 @@ struct Options {
   std::optional<std::string> wavelength;
   std::optional<std::string> line;  // a row number or a name; not given: row 0
   int eighths = 0;
+  bool eighths_given = false;
+  // The piece in other ways: as an electrical length (at most one of these and --eighths),
+  // or by its physical length or capacitance, which --eighths and the others then name
+  // the target of.
+  std::optional<GivenValue> degrees;
+  std::optional<GivenValue> wavelengths;
+  std::optional<GivenValue> length;       // metres
+  std::optional<GivenValue> capacitance;  // picofarads
+  // --measure-vf: the stub's first dip, or a pulse's round trip (seconds).
+  std::optional<GivenValue> resonance;  // hertz
+  StubResonance stub = StubResonance::quarter;
+  std::optional<GivenValue> tdr_delay;
+  std::optional<std::string> emit_line;  // the name of the row to write
+  // --lines --check, and the most disagreement that passes.
+  bool check = false;
+  float tolerance_percent = default_check_tolerance_percent;
   LinesFileChoice lines_file;      // --lines-file or --no-lines-file; the default file if neither
   std::optional<std::string> rig;  // --rig: "[HOST][:PORT]" as given, "" for the default
   std::optional<int> rig_interval_ms;

@@ -15,6 +15,7 @@
 #include "cli/batch.h"
 #include "cli/json_report.h"
 #include "coax/catalogue.h"
+#include "coax/user_lines.h"
 #include "console/console.h"
 #include "console/quote.h"
 #include "console/terminal.h"
@@ -71,26 +72,29 @@ int batch_mode(const std::vector<CoaxEntry>& user_rows, bool strict, ByteSource&
   return failure_status;
 }
 
-// The answer for --frequency or --wavelength, or else for the radio's frequency, as it is
-// written: the text, or with --json the object and its line end. nullopt when the
-// calculator refuses the radio's frequency.
+// The answer for --frequency or --wavelength, or else for the radio's frequency, or for a
+// piece that needs none, as it is written: the text, or with --json the object and its line
+// end. nullopt when the calculator refuses the radio's frequency.
 std::optional<std::string> answer_text(const Options& options,
                                        const std::vector<CoaxEntry>& user_rows,
                                        const RadioFrequency* radio) {
   const bool frequency = options.frequency.has_value();
   const bool given = frequency || options.wavelength.has_value();
+  const bool needs_none = options.length || options.capacitance;
   const std::string_view option = frequency ? "--frequency" : "--wavelength";
   const std::string argument = frequency ? *options.frequency : options.wavelength.value_or("");
   std::optional<Quantity> quantity;
-  if (given || radio == nullptr) {
+  if (given || (radio == nullptr && !needs_none)) {
     quantity = parse_quantity(frequency ? QuantityKind::frequency : QuantityKind::wavelength,
                               option, argument);
   }
   const CoaxCatalogue catalogue = full_catalogue(user_rows);
   const int row = options.line ? resolve_line(catalogue, "--line", *options.line) : 0;
+  // The calculator's own piece is the eighths, the target when the piece is given
+  // otherwise; another electrical length leaves it at 0.
+  const int eighths = options.degrees || options.wavelengths ? 0 : options.eighths;
 
-  TextSource lines(quantity ? answer_lines(*quantity, row, options.eighths)
-                            : piece_lines(row, options.eighths));
+  TextSource lines(quantity ? answer_lines(*quantity, row, eighths) : piece_lines(row, eighths));
   CalcState last;
   std::vector<std::string> last_messages;
   const BatchResult result = run_batch(
@@ -113,8 +117,9 @@ std::optional<std::string> answer_text(const Options& options,
         "durvo: " + std::string(option) + " " + quoted_text(argument) + ": " +
         (frequency ? "a frequency must be above 0 Hz" : "a wavelength must be above 0 m")};
   }
-  if (options.json) return state_object(last, catalogue, last_messages) + "\n";
-  return plain_answer(last, catalogue, last_messages);
+  const PieceAnswer piece = piece_answer(options, catalogue, last);
+  if (options.json) return answer_object(last, catalogue, last_messages, piece) + "\n";
+  return plain_answer(last, catalogue, last_messages, piece);
 }
 
 int answer_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
@@ -159,10 +164,39 @@ int follow_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
   }
 }
 
-int lines_mode(bool json, const std::vector<CoaxEntry>& user_rows, TextOutput& out) {
+// The velocity factor from a measurement, as text, as JSON or as a lines file of one row.
+int measure_mode(const Options& options, const std::vector<CoaxEntry>& user_rows, TextOutput& out) {
   const CoaxCatalogue catalogue = full_catalogue(user_rows);
-  out.write(json ? catalogue_array(catalogue) + "\n" : catalogue_table(catalogue));
+  std::optional<int> row;
+  if (options.line) row = resolve_line(catalogue, "--line", *options.line);
+  const float vf = measured_velocity_factor(options);
+  if (options.emit_line) {
+    const std::string text =
+        emitted_lines(*options.emit_line, vf, row ? &catalogue.row(*row) : nullptr);
+    // What it writes is a lines file that loads: the reader's own verdict.
+    if (const UserLines read = read_user_lines(text, "--emit-line"); !read.error.empty()) {
+      throw std::logic_error("the row written does not load: " + read.error);
+    }
+    out.write(text);
+  } else if (options.json) {
+    out.write(measure_object(options, vf, catalogue, row) + "\n");
+  } else {
+    out.write(measure_text(vf, catalogue, row));
+  }
   return 0;
+}
+
+int lines_mode(const Options& options, const UserLines& user_lines, TextOutput& out,
+               TextOutput& err) {
+  const CoaxCatalogue catalogue = full_catalogue(user_lines.rows);
+  if (!options.check) {
+    out.write(options.json ? catalogue_array(catalogue) + "\n" : catalogue_table(catalogue));
+    return 0;
+  }
+  const CheckReport report = check_report(catalogue, user_lines.places, options.tolerance_percent);
+  out.write(report.table);
+  for (const std::string& note : report.notes) write_error(err, note);
+  return report.failed ? failure_status : 0;
 }
 
 // Every way a script mode ends, as its status; messages go to `err`.
@@ -189,17 +223,18 @@ int guarded(TextOutput& err, Body body) {
 
 }  // namespace
 
-int run_script_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
-                    ByteSource& input, TextOutput& out, TextOutput& err,
-                    const RadioFrequency* radio) {
+int run_script_mode(const Options& options, const UserLines& user_lines, ByteSource& input,
+                    TextOutput& out, TextOutput& err, const RadioFrequency* radio) {
   return guarded(err, [&] {
     switch (options.mode) {
       case Mode::batch:
-        return batch_mode(user_rows, options.strict, input, out, err, radio);
+        return batch_mode(user_lines.rows, options.strict, input, out, err, radio);
       case Mode::answer:
-        return answer_mode(options, user_rows, radio, out);
+        return answer_mode(options, user_lines.rows, radio, out);
+      case Mode::measure:
+        return measure_mode(options, user_lines.rows, out);
       case Mode::lines:
-        return lines_mode(options.json, user_rows, out);
+        return lines_mode(options, user_lines, out, err);
       case Mode::calculator:
       case Mode::keys:
       case Mode::help:

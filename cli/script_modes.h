@@ -59,12 +59,11 @@ class RadioWatch {
 // Runs a mode other than the calculator and the key test, reading `input` (batch only).
 // A closed output ends the run quietly, with status 0; any other failure of `out` or of
 // `input` (which may throw StreamFailed) is reported on `err`, with failure_status.
-// `user_rows` are the user's own lines, which follow the built-in ones. With `radio` (for
+// `user_lines` are the user's own lines, which follow the built-in ones. With `radio` (for
 // --rig), batch enters its frequency before the first object, and an answer without
 // --frequency or --wavelength is for it; one the calculator refuses is a bad argument.
-int run_script_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
-                    ByteSource& input, TextOutput& out, TextOutput& err,
-                    const RadioFrequency* radio = nullptr);
+int run_script_mode(const Options& options, const UserLines& user_lines, ByteSource& input,
+                    TextOutput& out, TextOutput& err, const RadioFrequency* radio = nullptr);
 
 // --follow: the answer mode's answer for each new frequency of `radio`, written as soon as
 // it is made, until its news ends or --count answers are written (status 0). A fault is

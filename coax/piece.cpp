@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/calc_state.h"
 #include "coax/figures.h"
 #include "console/numbers/number_format.h"
 #include "console/numbers/single_range.h"
@@ -32,9 +31,8 @@ bool has_capacitance(const CoaxEntry& line) {
 void add_physical(PieceFigures& piece, const CoaxEntry& line, float metres) {
   piece.metres = metres;
   piece.feet = saturate_to_single(double(metres) / metres_per_foot);
-  piece.delay_ns = saturate_to_single(double(metres) /
-                                      (double(line.coax_velocity_factor) * speed_of_light) *
-                                      ns_per_second);
+  piece.delay_ns = saturate_to_single(
+      double(metres) / (double(line.coax_velocity_factor) * speed_of_light) * ns_per_second);
   if (has_capacitance(line)) piece.capacitance_pf = piece_picofarads(pf_per_metre(line), metres);
 }
 
@@ -128,6 +126,11 @@ PieceFigures piece_of_capacitance(const CoaxEntry& line, float wavelength_m, flo
   return piece;
 }
 
+PieceFigures piece_of_state(const CalcState& state, const CoaxCatalogue& catalogue) {
+  return piece_of_wavelengths(catalogue.row(state.coax_index), state.wavelength_m,
+                              state.coax_wavelengths);
+}
+
 float metres_beyond(float piece_metres, float target_metres) {
   return saturate_to_single(double(piece_metres) - double(target_metres));
 }
@@ -139,6 +142,11 @@ float velocity_factor_of_stub(float metres, float hz, StubResonance resonance) {
 
 float velocity_factor_of_round_trip(float metres, float seconds) {
   return saturate_to_single(2.0 * metres / (double(speed_of_light) * seconds));
+}
+
+std::optional<float> velocity_factor_difference_percent(float measured, const CoaxEntry& line) {
+  if (!has_velocity_factor(line)) return std::nullopt;
+  return saturate_to_single((double(measured) / line.coax_velocity_factor - 1) * 100);
 }
 
 std::optional<LineCheck> check_line(const CoaxEntry& line) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/calc_state.h"
 #include "coax/catalogue.h"
 
 namespace durvo {
@@ -55,6 +56,17 @@ PieceFigures piece_of_metres(const CoaxEntry& line, float wavelength_m, float me
 // line has no pF per foot.
 PieceFigures piece_of_capacitance(const CoaxEntry& line, float wavelength_m, float picofarads);
 
+// The piece the calculator holds: its wavelengths at its wavelength, in the selected line.
+PieceFigures piece_of_state(const CalcState& state, const CoaxCatalogue& catalogue);
+
+// A piece, and the target it is set against where one was named: how much longer the piece
+// is, in metres (below 0: shorter).
+struct PieceAnswer {
+  PieceFigures piece;
+  std::optional<PieceFigures> target;
+  std::optional<float> metres_beyond_target;
+};
+
 // How much longer `piece` is than `target`, in metres (below 0: shorter).
 float metres_beyond(float piece_metres, float target_metres);
 
@@ -64,6 +76,10 @@ float metres_beyond(float piece_metres, float target_metres);
 enum class StubResonance { quarter, half };
 float velocity_factor_of_stub(float metres, float hz, StubResonance resonance);
 float velocity_factor_of_round_trip(float metres, float seconds);
+
+// How a measured velocity factor stands to the line's, in percent (above 0: the measured
+// one is higher); none for a line without one.
+std::optional<float> velocity_factor_difference_percent(float measured, const CoaxEntry& line);
 
 // A lossless TEM line has Z0 x C' x v = 1. From a row's impedance and capacitance (C' in
 // F/m, from its pF per metre as the calculator derives it) the velocity factor they imply,

@@ -139,6 +139,7 @@ int main(int argc, char** argv) {
     case Mode::version:
     case Mode::batch:
     case Mode::answer:
+    case Mode::measure:
     case Mode::lines:
       break;
   }
@@ -158,5 +159,5 @@ int main(int argc, char** argv) {
     radio = read_radio(*options.rig);
     if (!radio) return usage_status;
   }
-  return run_script_mode(options, lines.rows, input, out, err, radio ? &*radio : nullptr);
+  return run_script_mode(options, lines, input, out, err, radio ? &*radio : nullptr);
 }

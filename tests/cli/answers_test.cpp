@@ -170,7 +170,8 @@ TEST(Answers, LinesAndPlainTextOfAnAnswer) {
             "Max RMS voltage:    3700 V\n"
             "Outside diameter:   .405 in = 10.29 mm\n"
             "Capacitance:        30.8 pF per foot = 101.0 pF per metre\n"
-            "Piece:              0.375 wavelengths = 5.23 metres\n"
+            "Piece:              0.375 wavelengths = 135.0 degrees = 5.23 metres (17 ft 1.7 in), "
+            "26.4 ns\n"
             "Piece capacitance:  528.005 pF\n");
   // Messages follow, one a line, without their blanks.
   const std::string with_note = plain_answer(last, built_in(), {" PLEASE "});

@@ -17,7 +17,7 @@
 namespace durvo::testing {
 
 struct Json {
-  enum class Kind { number, string, array, object } kind = Kind::number;
+  enum class Kind { number, string, array, object, null } kind = Kind::number;
   std::string text;                // a number's text, or a string's value
   std::vector<Json> items;         // an array's items, or an object's values
   std::vector<std::string> names;  // an object's names, in order, one for each item
@@ -28,6 +28,8 @@ struct Json {
     }
     throw std::runtime_error("no member " + std::string(key));
   }
+
+  bool is_null() const { return kind == Kind::null; }
 
   // The number as a single; a failure when the two ways of reading it disagree.
   float single() const {
@@ -73,6 +75,10 @@ class JsonReader {
     if (c == '{') return read_object();
     if (c == '[') return read_array();
     if (c == '"') return Json{Json::Kind::string, read_string(), {}, {}};
+    if (text_.substr(at_).starts_with("null")) {
+      at_ += 4;
+      return Json{Json::Kind::null, "null", {}, {}};
+    }
     return read_number();
   }
 

@@ -177,6 +177,7 @@ TEST(StateObject, EveryFieldByNameThenTheConstantTheRowAndTheMessages) {
       "speed_of_light",
       "coax",
       "messages",
+      "piece",
   };
   ASSERT_EQ(object.names.size(), std::size(names));
   for (std::size_t i = 0; i < std::size(names); ++i) EXPECT_EQ(object.names[i], names[i]);

@@ -55,6 +55,38 @@ TEST(Options, ModesAndValues) {
   EXPECT_EQ(strict.mode, Mode::batch);
   EXPECT_TRUE(strict.strict);
 
+  // The piece's values, in base units; a piece that needs no frequency selects the answer.
+  const Options reel = parse({"--line", "RG-58", "--capacitance", "1.5nF"});
+  EXPECT_EQ(reel.mode, Mode::answer);
+  EXPECT_EQ(reel.capacitance->value, 1500.0f);
+  EXPECT_EQ(reel.capacitance->text, "1.5nF");
+  EXPECT_EQ(parse({"--length", "2m"}).mode, Mode::answer);
+  EXPECT_EQ(parse({"--rig", "--length", "2m"}).mode, Mode::answer);
+  struct Length {
+    const char* text;
+    float metres;
+  } lengths[] = {{"2m", 2.0f},        {"250cm", 2.5f},      {"1500MM", 1.5f},
+                 {"10ft", 3.048f},    {"6in", 0.1524f},     {"10ft6in", 3.2004f},
+                 {"&H10ft", 4.8768f}, {".5ft.5in", 0.1651f}};
+  for (const Length& l : lengths) {
+    EXPECT_FLOAT_EQ(parse({"--length", l.text}).length->value, l.metres) << l.text;
+  }
+  const Options degrees = parse({"--frequency", "7MHz", "--degrees", "29.3"});
+  EXPECT_EQ(degrees.degrees->value, 29.3f);
+  EXPECT_FALSE(degrees.eighths_given);
+  EXPECT_TRUE(parse({"--frequency", "7MHz", "--eighths", "0"}).eighths_given);
+  const Options measure =
+      parse({"--measure-vf", "--length", "3m", "--resonance", "14.2MHz", "--mode", "half"});
+  EXPECT_EQ(measure.mode, Mode::measure);
+  EXPECT_EQ(measure.resonance->value, 14.2e6f);
+  EXPECT_EQ(measure.stub, StubResonance::half);
+  EXPECT_FLOAT_EQ(
+      parse({"--measure-vf", "--length", "3m", "--tdr-delay", "0.05us"}).tdr_delay->value, 5e-8f);
+  const Options check = parse({"--lines", "--check", "--tolerance", "2.5%"});
+  EXPECT_TRUE(check.check);
+  EXPECT_EQ(check.tolerance_percent, 2.5f);
+  EXPECT_EQ(parse({"--lines", "--check"}).tolerance_percent, 5.0f);
+
   const Options lines = parse({"--lines", "--json"});
   EXPECT_EQ(lines.mode, Mode::lines);
   EXPECT_TRUE(lines.json);
@@ -135,9 +167,10 @@ TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
       {{"--batch", "--lines"}, "durvo: '--batch' and '--lines' cannot be combined"},
       {{"--help", "--keys"}, "durvo: '--help' and '--keys' cannot be combined"},
       {{"--line", "1", "--line", "2", "--frequency", "1MHz"}, "durvo: option '--line' given twice"},
-      {{"--line", "53"}, "durvo: '--line' goes with --frequency, --wavelength or --rig"},
+      {{"--line", "53"},
+       "durvo: '--line' goes with --frequency, --wavelength, --measure-vf or --rig"},
       {{"--batch", "--json"},
-       "durvo: '--json' goes with --frequency, --wavelength, --lines or --rig"},
+       "durvo: '--json' goes with --frequency, --wavelength, --measure-vf, --lines or --rig"},
       {{"--mouse", "--batch"}, "durvo: '--mouse' goes with the calculator (no option) or --keys"},
       {{"--help", "--mouse"}, "durvo: '--mouse' goes with the calculator (no option) or --keys"},
       {{"--mouse", "--mouse"}, "durvo: option '--mouse' given twice"},
@@ -158,10 +191,10 @@ TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
       {{"--no-lines-file", "--no-lines-file"}, "durvo: option '--no-lines-file' given twice"},
       {{"--keys", "--no-lines-file"},
        "durvo: '--no-lines-file' goes with the calculator (no option), --batch, --frequency, "
-       "--wavelength, --lines or --rig"},
+       "--wavelength, --measure-vf, --lines or --rig"},
       {{"--lines-file", "a", "--help"},
        "durvo: '--lines-file' goes with the calculator (no option), --batch, --frequency, "
-       "--wavelength, --lines or --rig"},
+       "--wavelength, --measure-vf, --lines or --rig"},
       {{"--rig-interval", "500"}, "durvo: '--rig-interval' goes with --rig"},
       {{"--strict"}, "durvo: '--strict' goes with --batch"},
       {{"--strict", "--frequency", "14MHz"}, "durvo: '--strict' goes with --batch"},
@@ -223,9 +256,10 @@ TEST(Options, UsageAndHelpComeFromTheTable) {
                         "             [--rig [HOST][:PORT]] [--rig-interval MS]\n",
                         0),
             0u);
-  for (const char* name : {"--keys [--mouse]", "--batch [--strict]", "--frequency VALUE+UNIT",
-                           "--wavelength", "[--line ROW|NAME]", "[--eighths N]",
-                           "[--follow] [--count N]", "--lines [--json]", "--help", "--version"}) {
+  for (const char* name :
+       {"--keys [--mouse]", "--batch [--strict]", "--frequency VALUE+UNIT", "--wavelength",
+        "[--line ROW|NAME]", "[--eighths N]", "[--follow] [--count N]", "--lines [--check]",
+        "--measure-vf [--line ROW|NAME] [--length L]", "--help", "--version"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
   const std::string help = help_text();

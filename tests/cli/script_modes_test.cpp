@@ -226,7 +226,9 @@ TEST(ScriptModes, TheLinesWorkedExamplesAsJsonAndAsText) {
   const std::vector<std::string> lines = lines_of(text.out);
   ASSERT_EQ(lines.size(), 11u) << text.out;
   EXPECT_EQ(lines[2], "Line:               1 RG-6 (Belden 1152A)");
-  EXPECT_EQ(lines[9], "Piece:              0.500 wavelengths = 112.42 kms");
+  EXPECT_EQ(lines[9],
+            "Piece:              0.500 wavelengths = 180.0 degrees = 112422.16 metres (368839 ft "
+            "1.5 in), 500000.0 ns");
   EXPECT_EQ(lines[10], "Piece capacitance:  6.086 uF");
 
   // Above 2 GHz the advisory comes with the answer.
@@ -367,6 +369,305 @@ TEST(ScriptModes, StrictBatchEndsAtTheFirstLineItCannotTakeAsWritten) {
   EXPECT_EQ(clean.status, 0) << clean.err;
   EXPECT_EQ(clean.err, "");
   EXPECT_EQ(lines_of(clean.out).size(), 5u);
+}
+
+// The piece every way round: the same piece asked in eighths, degrees and wavelengths gives
+// the same figures, and whole eighths the calculator's own length and capacitance.
+TEST(ScriptModes, ThePieceEveryWayRoundAsTextAndAsJson) {
+  const std::vector<std::string> quarter_wave = {"--frequency", "14.2MHz", "--line", "RG-213"};
+  const auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = quarter_wave;
+    args.insert(args.end(), more.begin(), more.end());
+    return run(args);
+  };
+  const Outcome text = with({"--eighths", "2"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  const std::vector<std::string> lines = lines_of(text.out);
+  ASSERT_EQ(lines.size(), 11u) << text.out;
+  EXPECT_EQ(lines[9],
+            "Piece:              0.250 wavelengths = 90.0 degrees = 3.48 metres (11 ft 5.1 in), "
+            "17.6 ns");
+  EXPECT_EQ(lines[10], "Piece capacitance:  352.003 pF");
+
+  const Outcome eighths = with({"--eighths", "2", "--json"});
+  ASSERT_EQ(eighths.status, 0) << eighths.err;
+  const Json o = parse_json(eighths.out);
+  EXPECT_EQ(o["piece"]["metres"].single(), o["coax_length"].single());
+  EXPECT_EQ(o["coax_length_unit"].text, "metres");
+  EXPECT_EQ(o["piece"]["capacitance_pf"].single(), o["total_capacitance"].single());
+  EXPECT_EQ(o["piece"]["eighths"].text, "2");
+  EXPECT_EQ(o["piece"]["degrees"].text, "90");
+  EXPECT_FLOAT_EQ(o["piece"]["feet"].single(), 11.428819f);
+  EXPECT_FLOAT_EQ(o["piece"]["delay_ns"].single(), 17.605635f);
+  const std::string piece = eighths.out.substr(eighths.out.find("\"piece\":"));
+  for (const std::vector<std::string>& same : {std::vector<std::string>{"--degrees", "90"},
+                                               std::vector<std::string>{"--wavelengths", "0.25"}}) {
+    SCOPED_TRACE(same.front());
+    std::vector<std::string> args = same;
+    args.push_back("--json");
+    const Outcome r = with(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(r.out.find("\"piece\":")), piece);
+    EXPECT_EQ(parse_json(r.out)["coax_wavelengths"].text, "0");  // the state's piece is 0
+  }
+
+  // A piece by its length, against a quarter wave: cut or add.
+  struct Target {
+    std::vector<std::string> args;
+    const char* line;
+  } targets[] = {
+      {{"--length", "4m", "--eighths", "2"},
+       "Target:             0.516 m (1 ft 8.3 in) too long for 90.0 degrees: cut 0.516 m"},
+      {{"--length", "10ft", "--degrees", "90"},
+       "Target:             0.436 m (1 ft 5.1 in) too short for 90.0 degrees: add 0.436 m"},
+      {{"--length", "11ft5.15in", "--wavelengths", "0.25"},
+       "Target:             0.000 m: the piece is 90.0 degrees"},
+  };
+  for (const Target& t : targets) {
+    SCOPED_TRACE(t.line);
+    const Outcome r = with(t.args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines_of(r.out).back(), t.line);
+  }
+  const Json cut = parse_json(with({"--length", "4m", "--eighths", "2", "--json"}).out);
+  EXPECT_EQ(cut["piece"]["metres"].text, "4");
+  EXPECT_EQ(cut["target"]["metres"].single(), o["piece"]["metres"].single());
+  EXPECT_FLOAT_EQ(cut["difference_m"].single(), 4.0f - 3.483504f);
+
+  // By its capacitance, with no frequency: no electrical length.
+  const Outcome reel = run({"--line", "RG-213", "--capacitance", "1nF", "--json"});
+  ASSERT_EQ(reel.status, 0) << reel.err;
+  const Json r = parse_json(reel.out);
+  EXPECT_TRUE(r["piece"]["wavelengths"].is_null());
+  EXPECT_TRUE(r["piece"]["degrees"].is_null());
+  EXPECT_FLOAT_EQ(r["piece"]["metres"].single(), 9.896224f);  // 1000 / 101.04864
+  EXPECT_EQ(r["piece"]["capacitance_pf"].text, "1000");
+  const Outcome reel_text = run({"--line", "RG-213", "--capacitance", "1000pF"});
+  EXPECT_EQ(lines_of(reel_text.out).front(), "Line:               45 RG-213 (Belden 8267)");
+  EXPECT_NE(reel_text.out.find("Piece:              9.90 metres (32 ft 5.6 in), 50.0 ns\n"),
+            std::string::npos)
+      << reel_text.out;
+
+  // Row 0 names no line: the piece has no length, capacitance or delay.
+  const Json none = parse_json(run({"--frequency", "14.2MHz", "--eighths", "2", "--json"}).out);
+  EXPECT_EQ(none["piece"]["degrees"].text, "90");
+  for (const char* key : {"metres", "feet", "delay_ns", "capacitance_pf"}) {
+    EXPECT_TRUE(none["piece"][key].is_null()) << key;
+  }
+  // Open wire has no capacitance figure.
+  const Json open_wire =
+      parse_json(run({"--frequency", "14.2MHz", "--line", "61", "--eighths", "2", "--json"}).out);
+  EXPECT_TRUE(open_wire["piece"]["capacitance_pf"].is_null());
+  EXPECT_FALSE(open_wire["piece"]["metres"].is_null());
+}
+
+TEST(ScriptModes, ThePiecesErrorsAreOneLineWithStatus2) {
+  const std::vector<std::string> at = {"--frequency", "14.2MHz", "--line", "RG-213"};
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--eighths", "2", "--degrees", "90"},
+       "durvo: '--eighths' and '--degrees' cannot be combined"},
+      {{"--degrees", "90", "--wavelengths", "0.25"},
+       "durvo: '--degrees' and '--wavelengths' cannot be combined"},
+      {{"--wavelengths", "1", "--eighths", "8"},
+       "durvo: '--wavelengths' and '--eighths' cannot be combined"},
+      {{"--degrees", "-5"}, "durvo: --degrees '-5': a number of degrees must not be below 0"},
+      {{"--degrees", "ninety"}, "durvo: --degrees 'ninety': not a number"},
+      {{"--wavelengths", "1e39"}, "durvo: --wavelengths '1e39': Overflow"},
+      {{"--length", "0m"}, "durvo: --length '0m': a length must be above 0"},
+      {{"--length", "-1ft"}, "durvo: --length '-1ft': a length must be above 0"},
+      {{"--length", "10"},
+       "durvo: --length '10': no unit at the end (m, cm, mm, ft or in, or feet and inches such "
+       "as 10ft6in)"},
+      {{"--length", "10ft6"},
+       "durvo: --length '10ft6': no unit at the end (m, cm, mm, ft or in, or feet and inches "
+       "such as 10ft6in)"},
+      {{"--length", "1m", "--capacitance", "1nF"},
+       "durvo: '--capacitance' and '--length' cannot be combined"},
+      {{"--capacitance", "0pF"}, "durvo: --capacitance '0pF': a capacitance must be above 0"},
+      {{"--capacitance", "1e38uF"},
+       "durvo: --capacitance '1e38uF': beyond the single-precision range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = at;
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, std::string(c.message) + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+  struct Alone {
+    std::vector<std::string> args;
+    const char* message;
+  } alone[] = {
+      {{"--length", "1m"}, "durvo: --length needs a line: name one with --line"},
+      {{"--line", "61", "--capacitance", "1nF"},
+       "durvo: --capacitance: line 61 (Open wire) has no capacitance figure"},
+      {{"--line", "RG-213", "--length", "1m", "--eighths", "2"},
+       "durvo: --length with a target (--eighths, --degrees or --wavelengths) needs a frequency "
+       "(--frequency, --wavelength or --rig)"},
+      {{"--line", "RG-213", "--degrees", "90"},
+       "durvo: '--line' goes with --frequency, --wavelength, --measure-vf or --rig"},
+      {{"--measure-vf", "--length", "10m", "--resonance", "30MHz"},
+       "durvo: --resonance '30MHz' (a quarter-wave dip) on --length '10m' gives a velocity "
+       "factor of 4.003, above 1: faster than light; that measurement is impossible"},
+      {{"--measure-vf", "--length", "10m", "--resonance", "30MHz", "--mode", "half"},
+       "durvo: --resonance '30MHz' (a half-wave dip) on --length '10m' gives a velocity factor "
+       "of 2.001, above 1: faster than light; that measurement is impossible"},
+      {{"--measure-vf", "--length", "1e-45m", "--tdr-delay", "1us"},
+       "durvo: --tdr-delay '1us' (a round trip) on --length '1e-45m' gives a velocity factor "
+       "of 0; that measurement is impossible"},
+      {{"--measure-vf", "--length", "10m"},
+       "durvo: --measure-vf needs --resonance F or --tdr-delay T"},
+      {{"--measure-vf", "--resonance", "7MHz"}, "durvo: '--resonance' goes with --length"},
+      {{"--measure-vf", "--length", "1m", "--resonance", "7MHz", "--tdr-delay", "5ns"},
+       "durvo: '--resonance' and '--tdr-delay' cannot be combined"},
+      {{"--measure-vf", "--length", "1m", "--tdr-delay", "5ns", "--mode", "half"},
+       "durvo: '--mode' goes with --resonance"},
+      {{"--measure-vf", "--length", "1m", "--resonance", "7MHz", "--mode", "third"},
+       "durvo: --mode 'third': neither quarter nor half"},
+      {{"--measure-vf", "--length", "1m", "--tdr-delay", "5"},
+       "durvo: --tdr-delay '5': no unit at the end (ns or us)"},
+      {{"--measure-vf", "--length", "10m", "--tdr-delay", "100ns", "--emit-line", "#mine"},
+       "durvo: --emit-line '#mine': coax_name begins with #, which begins a comment"},
+      {{"--measure-vf", "--length", "10m", "--tdr-delay", "100ns", "--emit-line",
+        std::string(37, 'x')},
+       "durvo: --emit-line 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx': coax_name has 37 "
+       "characters, more than 36"},
+      {{"--measure-vf", "--length", "10m", "--tdr-delay", "100ns", "--emit-line", "a\tb"},
+       "durvo: --emit-line 'aU+0009b': coax_name holds U+0009, which is not a printable "
+       "character one cell wide"},
+      {{"--measure-vf", "--length", "10m", "--tdr-delay", "100ns", "--emit-line", "x", "--json"},
+       "durvo: '--emit-line' and '--json' cannot be combined"},
+      {{"--lines", "--tolerance", "3"}, "durvo: '--tolerance' goes with --check"},
+      {{"--lines", "--check", "--json"}, "durvo: '--check' and '--json' cannot be combined"},
+      {{"--lines", "--check", "--tolerance", "-1"},
+       "durvo: --tolerance '-1': a number of percent must not be below 0"},
+  };
+  for (const Alone& c : alone) {
+    SCOPED_TRACE(c.message);
+    const Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, std::string(c.message) + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// A quarter wave of RG-213 at 14.2 MHz is 3.4835 m: measured, its velocity factor is .66
+// again; and the row --emit-line writes is a lines file that loads.
+TEST(ScriptModes, TheVelocityFactorFromAMeasurementAndItsRow) {
+  const Outcome text =
+      run({"--measure-vf", "--length", "3.4835m", "--resonance", "14.2MHz", "--line", "RG-213"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out,
+            "Velocity factor:    0.6600\n"
+            "Line:               45 RG-213 (Belden 8267)\n"
+            "Catalogue VF:       .66\n"
+            "Difference:         0.0 % from the catalogue's\n");
+  // 2 x 10 m / (c x 100 ns) = .66713
+  const Outcome json = run(
+      {"--measure-vf", "--length", "10m", "--tdr-delay", "0.1us", "--line", "RG-213", "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  ASSERT_EQ(lines_of(json.out).size(), 1u);
+  const Json o = parse_json(json.out);
+  EXPECT_FLOAT_EQ(o["velocity_factor"].single(), 0.66712826f);
+  EXPECT_EQ(o["catalogue_velocity_factor"].text, "0.66");
+  EXPECT_FLOAT_EQ(o["difference_percent"].single(), 1.0800271f);  // against .66 as a single
+  EXPECT_EQ(o["round_trip_ns"].text, "100");
+  EXPECT_TRUE(o["resonance_hz"].is_null());
+  EXPECT_EQ(o["coax"]["row"].text, "45");
+
+  char folder[] = "/tmp/durvo-emit-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/lines.tsv";
+  for (const bool with_line : {true, false}) {
+    SCOPED_TRACE(with_line ? "with --line" : "without --line");
+    std::vector<std::string> args = {"--measure-vf", "--length",    "10ft6in",  "--resonance",
+                                     "18.5MHz",      "--emit-line", "My feeder"};
+    if (with_line) args.insert(args.end(), {"--line", "RG-213"});
+    const Outcome emitted = run(args);
+    ASSERT_EQ(emitted.status, 0) << emitted.err;
+    const std::vector<std::string> rows = lines_of(emitted.out);
+    ASSERT_EQ(rows.size(), 2u) << emitted.out;
+    EXPECT_EQ(rows[0],
+              "coax_name\tcoax_dielectric\tcoax_od_inches\tcoax_max_rms_volts\tcoax_zo_ohms\t"
+              "coax_velocity_factor\tcoax_pf_per_foot");
+    // 4 x 3.2004 m x 18.5 MHz / c = .78998
+    EXPECT_EQ(rows[1], with_line ? "My feeder\tPE\t0.405\t3700\t50\t0.78997856\t30.8"
+                                 : "My feeder\t\t0\t0\t0\t0.78997856\t0");
+    FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(emitted.out.c_str(), f);
+    std::fclose(f);
+    const Outcome loaded = run({"--lines-file", file, "--lines"});
+    ASSERT_EQ(loaded.status, 0) << loaded.err;
+    EXPECT_EQ(lines_of(loaded.out).back().substr(0, 13), "67\tMy feeder\t");
+    const Outcome answer = run({"--lines-file", file, "--line", "My feeder", "--frequency",
+                                "18.5MHz", "--eighths", "2", "--json"});
+    ASSERT_EQ(answer.status, 0) << answer.err;
+    EXPECT_FLOAT_EQ(parse_json(answer.out)["piece"]["metres"].single(), 3.2004f);
+  }
+  ::unlink(file.c_str());
+  ::rmdir(folder);
+}
+
+// The built-in rows' verdicts, worked by hand: RG-213's figures agree (.66021 against .66),
+// RG-6's do not (.82159 against .75) nor the 300 Ohm twin lead's (.58432 against .82).
+TEST(ScriptModes, TheCheckOfTheLinesFigures) {
+  const Outcome r = run({"--lines", "--check"});
+  EXPECT_EQ(r.status, 1);
+  const std::vector<std::string> rows = lines_of(r.out);
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[0],
+            "row\tname\tzo_ohms\tpf_per_foot\tvelocity_factor\timplied_velocity_factor\t"
+            "implied_zo_ohms\tdisagreement_percent");
+  const auto listed = [&](const std::string& start) {
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const std::string& row) { return row.starts_with(start); });
+  };
+  EXPECT_TRUE(listed("1\tRG-6 (Belden 1152A)\t75\t16.5\t0.75\t0.821588"));
+  EXPECT_TRUE(listed("63\t300 Ohm 2 lead\t300\t5.8\t0.82\t0.584319"));
+  EXPECT_FALSE(listed("45\t"));
+  EXPECT_NE(r.err.find("durvo: --check: skipped 4 rows without an impedance, a capacitance or a "
+                       "velocity factor: 0, 61, 65, 66\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find(" rows disagree by more than 5.0%\n"), std::string::npos) << r.err;
+
+  // Above the worst disagreement (the twin lead's 28.7%) every row passes.
+  const Outcome lenient = run({"--lines", "--check", "--tolerance", "30%"});
+  EXPECT_EQ(lenient.status, 0) << lenient.err;
+  EXPECT_EQ(lines_of(lenient.out).size(), 1u);
+
+  // A row of the user's that fails is loaded, and named at its line.
+  char folder[] = "/tmp/durvo-check-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/lines.tsv";
+  FILE* f = std::fopen(file.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs(
+      "# two cables\n"
+      "coax_name\tcoax_dielectric\tcoax_od_inches\tcoax_max_rms_volts\tcoax_zo_ohms\t"
+      "coax_velocity_factor\tcoax_pf_per_foot\n"
+      "Good\tPE\t0.405\t3700\t50\t0.66\t30.8\n"
+      "Typo\tPE\t0.405\t3700\t50\t0.66\t308\n",
+      f);
+  std::fclose(f);
+  const Outcome user = run({"--lines-file", file, "--lines", "--check", "--tolerance", "30"});
+  EXPECT_EQ(user.status, 1);
+  EXPECT_EQ(lines_of(user.out).size(), 2u) << user.out;
+  EXPECT_TRUE(lines_of(user.out).back().starts_with("68\tTypo\t"));
+  EXPECT_NE(user.err.find(file + ":4: warning: coax_velocity_factor .66 is 90.0% from the 0.066"),
+            std::string::npos)
+      << user.err;
+  const Outcome loads = run({"--lines-file", file, "--lines"});
+  EXPECT_EQ(loads.status, 0);
+  EXPECT_EQ(loads.err, "");
+  ::unlink(file.c_str());
+  ::rmdir(folder);
 }
 
 TEST(ScriptModes, TheCatalogueAsATableAndAsJson) {

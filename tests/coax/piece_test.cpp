@@ -31,8 +31,7 @@ constexpr float wavelength_14_2_mhz = 21.112144f;
 // L = .66 x 21.112144 x .25 = 3.4835 m = 11.4288 ft = 137.146 in; delay L / (.66 c) =
 // 17.6056 ns; 30.8 x 3.2808 = 101.0486 pF per metre, so 352.003 pF.
 TEST(Piece, AQuarterWaveOfRg213At14MHzWorkedByHand) {
-  const PieceFigures p =
-      piece_of_wavelengths(catalogue().row(rg213), wavelength_14_2_mhz, 0.25f);
+  const PieceFigures p = piece_of_wavelengths(catalogue().row(rg213), wavelength_14_2_mhz, 0.25f);
   EXPECT_EQ(p.wavelengths, 0.25f);
   EXPECT_EQ(p.eighths, 2.0f);
   EXPECT_EQ(p.degrees, 90.0f);
@@ -60,8 +59,8 @@ TEST(Piece, EachWayOfGivingThePiece) {
       {"a quarter wave's length", piece_of_metres(line, wavelength_14_2_mhz, 3.483504f), 0.25f,
        90.0f, 3.483504f},
       // 1000 pF / 101.04864 pF per metre = 9.89622 m = .710221 wavelengths.
-      {"1000 pF", piece_of_capacitance(line, wavelength_14_2_mhz, 1000.0f), 0.71022052f,
-       255.67939f, 9.896224f},
+      {"1000 pF", piece_of_capacitance(line, wavelength_14_2_mhz, 1000.0f), 0.71022052f, 255.67939f,
+       9.896224f},
       {"nothing", piece_of_wavelengths(line, wavelength_14_2_mhz, 0.0f), 0.0f, 0.0f, 0.0f},
   };
   for (const Case& c : cases) {
@@ -115,8 +114,8 @@ TEST(Piece, WholeEighthsGiveTheCalculatorsOwnLengthAndCapacitance) {
   for (int row = 0; row < catalogue().row_count(); ++row) {
     for (float wavelength : wavelengths_m) {
       for (float n : eighths) {
-        SCOPED_TRACE("row " + std::to_string(row) + " at " + std::to_string(wavelength) +
-                     " m, " + std::to_string(n) + " eighths");
+        SCOPED_TRACE("row " + std::to_string(row) + " at " + std::to_string(wavelength) + " m, " +
+                     std::to_string(n) + " eighths");
         CalcState state;
         state.coax_index = row;
         state.wavelength_m = wavelength;
@@ -154,8 +153,7 @@ TEST(Piece, TheVelocityFactorFromAMeasurement) {
       {"a quarter-wave dip", velocity_factor_of_stub(3.483504f, 14.2e6f, StubResonance::quarter),
        0.66f},
       {"a half-wave dip", velocity_factor_of_stub(3.483504f, 14.2e6f, StubResonance::half), 0.33f},
-      {"a round trip of 35.2113 ns", velocity_factor_of_round_trip(3.483504f, 35.21127e-9f),
-       0.66f},
+      {"a round trip of 35.2113 ns", velocity_factor_of_round_trip(3.483504f, 35.21127e-9f), 0.66f},
       // A metre's dip at c / 4 is light itself; the edge a line cannot pass.
       {"light", velocity_factor_of_stub(1.0f, 299792448.0f / 4, StubResonance::quarter), 1.0f},
       {"too little to tell", velocity_factor_of_round_trip(1e-45f, 1.0f), 0.0f},

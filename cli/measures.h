@@ -1,0 +1,34 @@
+// The values of the piece's options: a number with its unit (a length, a capacitance, a
+// time, a frequency) or a plain number, read with the calculator's number syntax into a
+// single and brought into base units as the calculator brings a number into its unit.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace durvo {
+
+// A value in base units (metres, picofarads, seconds, hertz; degrees, wavelengths or
+// percent for a plain number), and the argument as given, for messages.
+struct GivenValue {
+  float value = 0;
+  std::string text;
+};
+
+enum class ValueKind {
+  length,       // m, cm, mm, ft, in, or feet and inches ("10ft6in")
+  capacitance,  // pF, nF, uF
+  time,         // ns, us
+  frequency,    // Hz, kHz, MHz, GHz
+};
+
+// The value of `option`, above 0, its unit at the end in any case. Throws UsageError
+// naming the option when there is no unit, the number is not one, or the value is 0 or
+// below or beyond the single-precision range.
+GivenValue read_measure(ValueKind kind, std::string_view option, std::string_view text);
+
+// A plain number of `what` ("degrees"), 0 or above; with `percent`, a "%" may follow it.
+GivenValue read_plain_number(std::string_view option, std::string_view text, std::string_view what,
+                             bool percent = false);
+
+}  // namespace durvo

@@ -15,7 +15,6 @@
 #include <variant>
 
 #include "cli/options.h"
-#include "console/numbers/single_range.h"
 
 namespace durvo {
 
@@ -251,11 +250,7 @@ std::string measure_object(const Options& options, float velocity_factor,
   } else {
     out += options.stub == StubResonance::quarter ? "\"quarter\"" : "\"half\"";
   }
-  constexpr double ns_per_second = 1e9;
-  out +=
-      ",\"round_trip_ns\":" +
-      (options.tdr_delay ? number_text(saturate_to_single(options.tdr_delay->value * ns_per_second))
-                         : std::string("null"));
+  out += ",\"round_trip_ns\":" + value(options.tdr_delay);
   if (row) {
     const CoaxEntry& line = catalogue.row(*row);
     out += ",\"coax\":" + coax_row_object(catalogue, *row);

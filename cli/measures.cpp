@@ -27,7 +27,7 @@ constexpr UnitFactor length_units[] = {{"m", unit::m},
                                        {"ft", metres_per_foot},
                                        {"in", metres_per_inch}};
 constexpr UnitFactor capacitance_units[] = {{"pf", 1.0f}, {"nf", 1e3f}, {"uf", 1e6f}};
-constexpr UnitFactor time_units[] = {{"ns", 1e-9f}, {"us", 1e-6f}};
+constexpr UnitFactor time_units[] = {{"ns", 1.0f}, {"us", 1e3f}};
 constexpr UnitFactor frequency_units[] = {
     {"hz", unit::hz}, {"khz", unit::khz}, {"mhz", unit::mhz}, {"ghz", unit::ghz}};
 

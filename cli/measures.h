@@ -8,7 +8,7 @@
 
 namespace durvo {
 
-// A value in base units (metres, picofarads, seconds, hertz; degrees, wavelengths or
+// A value in base units (metres, picofarads, nanoseconds, hertz; degrees, wavelengths or
 // percent for a plain number), and the argument as given, for messages.
 struct GivenValue {
   float value = 0;

@@ -44,7 +44,7 @@ struct Options {
   std::optional<GivenValue> wavelengths;
   std::optional<GivenValue> length;       // metres
   std::optional<GivenValue> capacitance;  // picofarads
-  // --measure-vf: the stub's first dip, or a pulse's round trip (seconds).
+  // --measure-vf: the stub's first dip, or a pulse's round trip (nanoseconds).
   std::optional<GivenValue> resonance;  // hertz
   StubResonance stub = StubResonance::quarter;
   std::optional<GivenValue> tdr_delay;

@@ -140,8 +140,8 @@ float velocity_factor_of_stub(float metres, float hz, StubResonance resonance) {
   return saturate_to_single(waves_in_stub * metres * hz / speed_of_light);
 }
 
-float velocity_factor_of_round_trip(float metres, float seconds) {
-  return saturate_to_single(2.0 * metres / (double(speed_of_light) * seconds));
+float velocity_factor_of_round_trip(float metres, float ns) {
+  return saturate_to_single(2.0 * metres / (double(speed_of_light) * (ns / ns_per_second)));
 }
 
 std::optional<float> velocity_factor_difference_percent(float measured, const CoaxEntry& line) {

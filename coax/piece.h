@@ -72,10 +72,10 @@ float metres_beyond(float piece_metres, float target_metres);
 
 // The velocity factor from a measurement of `metres` of line: an open stub's first dip at
 // `hz` (a quarter wave: 4 L f / c; a half wave: 2 L f / c), or the round trip of a pulse
-// taking `seconds` (2 L / (c T)). Any value: whether it is possible is for the caller.
+// taking `ns` nanoseconds (2 L / (c T)). Any value: whether it is possible is for the caller.
 enum class StubResonance { quarter, half };
 float velocity_factor_of_stub(float metres, float hz, StubResonance resonance);
-float velocity_factor_of_round_trip(float metres, float seconds);
+float velocity_factor_of_round_trip(float metres, float ns);
 
 // How a measured velocity factor stands to the line's, in percent (above 0: the measured
 // one is higher); none for a line without one.

@@ -81,7 +81,7 @@ TEST(Options, ModesAndValues) {
   EXPECT_EQ(measure.resonance->value, 14.2e6f);
   EXPECT_EQ(measure.stub, StubResonance::half);
   EXPECT_FLOAT_EQ(
-      parse({"--measure-vf", "--length", "3m", "--tdr-delay", "0.05us"}).tdr_delay->value, 5e-8f);
+      parse({"--measure-vf", "--length", "3m", "--tdr-delay", "0.05us"}).tdr_delay->value, 50.0f);
   const Options check = parse({"--lines", "--check", "--tolerance", "2.5%"});
   EXPECT_TRUE(check.check);
   EXPECT_EQ(check.tolerance_percent, 2.5f);

@@ -153,10 +153,10 @@ TEST(Piece, TheVelocityFactorFromAMeasurement) {
       {"a quarter-wave dip", velocity_factor_of_stub(3.483504f, 14.2e6f, StubResonance::quarter),
        0.66f},
       {"a half-wave dip", velocity_factor_of_stub(3.483504f, 14.2e6f, StubResonance::half), 0.33f},
-      {"a round trip of 35.2113 ns", velocity_factor_of_round_trip(3.483504f, 35.21127e-9f), 0.66f},
+      {"a round trip of 35.2113 ns", velocity_factor_of_round_trip(3.483504f, 35.21127f), 0.66f},
       // A metre's dip at c / 4 is light itself; the edge a line cannot pass.
       {"light", velocity_factor_of_stub(1.0f, 299792448.0f / 4, StubResonance::quarter), 1.0f},
-      {"too little to tell", velocity_factor_of_round_trip(1e-45f, 1.0f), 0.0f},
+      {"too little to tell", velocity_factor_of_round_trip(1e-45f, 1e9f), 0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

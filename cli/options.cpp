@@ -705,8 +705,9 @@ std::string help_text() {
              "frequency and wavelength, and the length and capacitance of a piece of "
              "transmission line.",
              0) +
-         "Without options it runs on the terminal. --batch, --frequency, --wavelength and\n"
-         "--lines need no terminal: they run the same calculator on an in-memory screen.\n"
+         "Without options it runs on the terminal. --batch, --frequency, --wavelength,\n"
+         "--measure-vf and --lines need no terminal: they run the same calculator on an\n"
+         "in-memory screen.\n"
          "--rig with --line, --eighths or --json answers for the radio's frequency, and\n"
          "with --follow for each change of it.\n"
          "\n"
@@ -743,6 +744,10 @@ std::string help_text() {
          "Examples:\n"
          "  durvo --frequency 14.2MHz --line RG-213 --eighths 3\n"
          "  durvo --wavelength 2m --line 53 --json\n"
+         "  durvo --frequency 14.2MHz --line RG-213 --length 10ft6in --degrees 90\n"
+         "  durvo --line RG-58 --capacitance 2.5nF\n"
+         "  durvo --measure-vf --length 3.48m --resonance 14.2MHz --line RG-213\n"
+         "  durvo --lines --check\n"
          "  for f in 7.1 14.2 28.5; do durvo --frequency ${f}MHz --line RG-213; done\n"
          "  printf 'Mhz\\nFreq\\n145\\nUP\\n' | durvo --batch\n"
          "  durvo --rig --follow --line RG-213 --eighths 2\n"

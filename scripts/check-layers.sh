@@ -52,14 +52,20 @@ check app app screen coax calc console
 check cli cli app screen coax calc console
 check program program cli app screen coax calc console terminal rig
 ruled="console console/numbers terminal rig calc coax screen app cli program"
+# The tests, benchmarks and fuzzers stand outside the order: each may include any layer
+# (and the test support), and the build's link lines say which one it uses.
+outside="tests bench fuzz"
 
-# Every folder of the program's code has a rule above: a folder holding sources that the
-# list does not name fails (the tests, benchmarks, fuzzers and build trees aside).
+# Every folder holding sources has a rule above: one that the lists do not name fails (the
+# build trees aside).
 for dir in "$root"/* "$root"/*/*; do
   [ -d "$dir" ] || continue
   rel=${dir#"$root"/}
   case $rel in
-    tests | tests/* | bench | bench/* | fuzz | fuzz/* | build* | .* | */.*) continue ;;
+    build* | .* | */.*) continue ;;
+  esac
+  case " $outside " in
+    *" ${rel%%/*} "*) continue ;;
   esac
   set -- "$dir"/*.h "$dir"/*.cpp
   has_code=0
@@ -77,6 +83,6 @@ for dir in "$root"/* "$root"/*/*; do
 done
 
 if [ "$failed" != 0 ]; then
-  echo "check-layers: an include crosses the layer order (see HACKING.md)" >&2
+  echo "check-layers: an include crosses the layer order, or a folder has no rule (see HACKING.md)" >&2
   exit 1
 fi

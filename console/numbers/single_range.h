@@ -2,7 +2,13 @@
 // three ways a double (or a decimal) is brought into a single: saturating, refusing, reading.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
+
+// Every product and quotient is formed in double and rounded to double, then to single when
+// it is stored, the same on every machine. Arithmetic that keeps more precision than its
+// type (x87 without SSE2) would round some results once where this rounds them twice.
+static_assert(FLT_EVAL_METHOD == 0, "the arithmetic must round to its type: build with SSE2");
 
 namespace durvo {
 

@@ -28,6 +28,7 @@
 #include "console/utf8.h"
 #include "tests/cli/json_reader.h"
 #include "tests/support/fake_rigctld.h"
+#include "tests/support/pty_session.h"
 
 namespace durvo {
 namespace {
@@ -42,6 +43,25 @@ struct Outcome {
   int status = -1;  // exit status, or 128 + the signal
   std::string out;
   std::string err;
+};
+
+// The program with `args`, made ready before a fork so that the child only calls exec: the
+// built program, through the emulator of a cross build (tests/support/pty_session.h).
+class Command {
+ public:
+  explicit Command(const std::vector<std::string>& args) {
+    std::vector<std::string> program{DURVO_BINARY};
+    program.insert(program.end(), args.begin(), args.end());
+    words_ = pty::program_command(program);
+    for (std::string& w : words_) argv_.push_back(w.data());
+    argv_.push_back(nullptr);
+  }
+  // Returns only when the exec fails.
+  void exec() { ::execv(argv_[0], argv_.data()); }
+
+ private:
+  std::vector<std::string> words_;
+  std::vector<char*> argv_;
 };
 
 enum class Stdout { pipe, closed_pipe, full_device, closed };
@@ -61,6 +81,7 @@ Outcome run(const std::vector<std::string>& args, const std::string& input = "",
   EXPECT_EQ(::pipe(out), 0);
   EXPECT_EQ(::pipe(err), 0);
   const int full = out_kind == Stdout::full_device ? ::open("/dev/full", O_WRONLY) : -1;
+  Command command(args);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setsid();  // no controlling terminal
@@ -75,10 +96,7 @@ Outcome run(const std::vector<std::string>& args, const std::string& input = "",
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], full}) {
       if (fd > 2) ::close(fd);
     }
-    std::vector<char*> argv{const_cast<char*>(DURVO_BINARY)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(DURVO_BINARY, argv.data());
+    command.exec();
     ::_exit(127);
   }
   ::close(in[0]);
@@ -1006,6 +1024,7 @@ class Running {
     EXPECT_EQ(::pipe(in), 0);
     EXPECT_EQ(::pipe(to_out), 0);
     EXPECT_EQ(::pipe(to_err), 0);
+    Command command(args);
     pid_ = ::fork();
     if (pid_ == 0) {
       ::setsid();
@@ -1014,10 +1033,7 @@ class Running {
       ::dup2(to_out[1], 1);
       ::dup2(to_err[1], 2);
       for (int fd : {in[0], in[1], to_out[0], to_out[1], to_err[0], to_err[1]}) ::close(fd);
-      std::vector<char*> argv{const_cast<char*>(DURVO_BINARY)};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(DURVO_BINARY, argv.data());
+      command.exec();
       ::_exit(127);
     }
     ::close(in[0]);

@@ -540,7 +540,9 @@ class Tmux {
     if (config_home_.empty()) return false;
     std::vector<std::string> args{"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d"};
     args.insert(args.end(), {"-s", "calc", "-e", "XDG_CONFIG_HOME=" + config_home_, "-x", "80",
-                             "-y", "25", program});
+                             "-y", "25"});
+    // The program runs as its command's words, without a shell.
+    for (const std::string& word : pty::program_command({program})) args.push_back(word);
     if (record) {
       char name[] = "/tmp/durvo-tmux-output-XXXXXX";
       int fd = mkstemp(name);

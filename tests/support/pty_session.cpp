@@ -24,6 +24,31 @@ namespace durvo::pty {
 
 namespace {
 
+// The emulator of a cross build and its arguments (CMake's cross-compiling emulator), or
+// none.
+const std::vector<std::string>& emulator() {
+  static const std::vector<std::string> command{
+#ifdef DURVO_EMULATOR
+      DURVO_EMULATOR
+#endif
+  };
+  return command;
+}
+
+}  // namespace
+
+std::vector<std::string> program_command(std::vector<std::string> argv) {
+  argv.insert(argv.begin(), emulator().begin(), emulator().end());
+  return argv;
+}
+
+bool programs_emulated() {
+  return !emulator().empty();
+}
+
+
+namespace {
+
 // One report from the job's parent; small enough to be written atomically to a pipe.
 struct Record {
   int kind;  // -1: the program's pid in `code`; otherwise JobEvent::Kind
@@ -93,8 +118,9 @@ void wake_on_child(int) {
   for (int fd = 3; fd < 1024; ++fd) close(fd);
   if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0) _exit(126);
   if (o.body) _exit(o.body());
+  const std::vector<std::string> command = program_command(o.argv);
   std::vector<char*> argv;
-  for (const auto& a : o.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   std::vector<char*> envp;
   for (const auto& e : o.env) envp.push_back(const_cast<char*>(e.c_str()));
@@ -455,6 +481,7 @@ std::optional<int> Session::wait_exit(Ms timeout) {
 }
 
 long Session::current_syscall() const {
+  if (programs_emulated()) return -1;
   std::ifstream f("/proc/" + std::to_string(pid_) + "/syscall");
   long number = -1;
   if (!(f >> number)) return -1;  // "running", or no such file

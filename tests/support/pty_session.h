@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::milliseconds;
 
 struct Options {
-  std::vector<std::string> argv;
+  std::vector<std::string> argv;  // the built program and its arguments (see program_command)
   // Run in the job's process instead of a program (when set, argv is not used): its
   // standard input, output and error are the terminal; its result is the exit status.
   std::function<int()> body;
@@ -99,7 +99,7 @@ class Session {
   // buffer is full the program's writes block.
   void pause_output(bool on) { output_paused_ = on; }
   // The system call the program is in (as /proc/PID/syscall has it), or -1 when it runs or
-  // cannot be told.
+  // cannot be told (under an emulator, whose own calls those are).
   long current_syscall() const;
 
   // The next stop, continue or exit; pumps output meanwhile.
@@ -147,6 +147,12 @@ class Session {
   termios initial_{};
   bool ended_ = false;
 };
+
+// The command that runs the built program `argv` (its path first) on this machine: `argv`
+// itself, or, in a cross build, `argv` after the emulator that runs the target's programs.
+std::vector<std::string> program_command(std::vector<std::string> argv);
+// Whether the programs of the build run under an emulator.
+bool programs_emulated();
 
 // The restore sequence items, in the order they must appear at the end of the output, and
 // synchronized output ended exactly as often as begun, never before it was begun. Where a

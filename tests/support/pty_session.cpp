@@ -46,6 +46,20 @@ bool programs_emulated() {
   return !emulator().empty();
 }
 
+namespace {
+
+// qemu-user's own line on its standard error (the terminal) when the program dies of a
+// signal that dumps core, written after the program has ended: the emulator's, not the
+// program's, so the output is read without it.
+std::string_view without_emulator_notice(std::string_view chunk) {
+  constexpr std::string_view notice = "qemu: uncaught target signal ";
+  if (!programs_emulated() || !chunk.ends_with("\r\n")) return chunk;
+  std::size_t at = chunk.rfind(notice);
+  if (at == std::string_view::npos || chunk.find('\n', at) != chunk.size() - 1) return chunk;
+  return chunk.substr(0, at);
+}
+
+}  // namespace
 
 namespace {
 
@@ -305,7 +319,8 @@ void Session::drain(int fd, bool output_side) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     last_output_at_ = Clock::now();
-    std::string_view chunk(buf, static_cast<std::size_t>(n));
+    std::string_view chunk =
+        without_emulator_notice(std::string_view(buf, static_cast<std::size_t>(n)));
     if (!output_side) {
       output_.append(chunk);
       continue;

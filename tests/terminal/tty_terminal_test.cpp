@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -464,6 +465,21 @@ int deeper(int depth) {
   return deeper(depth + 1) + frame[0];
 }
 
+// Whether this system lets a process send itself the real-time signal `sig`: an emulator
+// (qemu-user) keeps the last ones for itself.
+bool can_raise_real_time(int sig) {
+  sigset_t set;
+  sigset_t old;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  ::sigprocmask(SIG_BLOCK, &set, &old);
+  const bool raised = ::raise(sig) == 0;
+  timespec none{};
+  if (raised) ::sigtimedwait(&set, nullptr, &none);
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+  return raised;
+}
+
 TEST(TtyTerminal, FatalSignalRestoresAndDiesOfThatSignal) {
   struct Case {
     const char* what;
@@ -479,6 +495,10 @@ TEST(TtyTerminal, FatalSignalRestoresAndDiesOfThatSignal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.sig >= SIGRTMIN && !can_raise_real_time(c.sig)) {
+      std::printf("not on this system: %s\n", c.what);
+      continue;
+    }
     pty::Session s(job([&] {
       TtyTerminal terminal(STDIN_FILENO, STDOUT_FILENO, xterm);
       c.cause(c.sig);

@@ -1,13 +1,28 @@
 # Front door to the CMake build. `make` builds build/durvo, `make run` starts it,
 # `make test` builds the sanitizer build and runs every test; `make deb` builds the Debian
-# package and `make deb-check` checks it.
+# package and `make deb-check` checks it. ARCH=arm64|armhf|i386 cross-builds with Debian's
+# toolchains: `make test-arch`, `make deb`, `make deb-check` and `make check-formats`.
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 CMAKE ?= cmake
+# Empty: this machine's own architecture.
+ARCH ?=
+# ctest's -R for test-arch: empty runs every test.
+ARCH_TESTS ?=
 
-.PHONY: all build run test bench install deb deb-check fuzz check-formats format format-check tidy \
-  clean
+ifneq ($(ARCH),)
+ifeq ($(wildcard cmake/$(ARCH).cmake),)
+$(error ARCH=$(ARCH): no cross build for it (arm64, armhf or i386))
+endif
+CROSS = -DCMAKE_TOOLCHAIN_FILE=cmake/$(ARCH).cmake
+ARCH_SUFFIX = -$(ARCH)
+# Debian's build flags for ARCH, and its cross tools found by dpkg-shlibdeps.
+ON_ARCH = CC=$(shell dpkg-architecture -a$(ARCH) -qDEB_HOST_GNU_TYPE 2>/dev/null)-gcc dpkg-architecture -a$(ARCH) -c
+endif
+
+.PHONY: all build run test test-arch bench install deb deb-check fuzz check-formats format \
+  format-check tidy clean
 
 all: build
 
@@ -26,6 +41,21 @@ test:
 	@$(CMAKE) --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS) --timeout 120
 
+# The suite of a cross build for ARCH, its programs run under qemu-user where this machine
+# cannot run them (every test that starts the program starts it through the emulator).
+# Optimised as the package is and without the sanitizers, which do not run under qemu-user;
+# the sanitizer build is `make test`'s. The suite also runs random command sequences through
+# --batch in this machine's own build (build/durvo) and the cross build, byte for byte.
+test-arch:
+	@test -n "$(ARCH)" || { echo "usage: make test-arch ARCH=arm64|armhf|i386" >&2; exit 2; }
+	@scripts/deps.sh arch $(ARCH)
+	@$(MAKE) --no-print-directory build ARCH= >/dev/null
+	@$(CMAKE) -S . -B build-$(ARCH) $(CROSS) -DCMAKE_BUILD_TYPE=Release -DDURVO_WERROR=ON \
+		-DDURVO_TESTS=ON -DDURVO_REFERENCE_BINARY=$(CURDIR)/build/durvo >/dev/null
+	@$(CMAKE) --build build-$(ARCH) -j $(JOBS)
+	cd build-$(ARCH) && ctest --output-on-failure -j $(JOBS) --timeout 300 \
+		$(if $(ARCH_TESTS),-R '$(ARCH_TESTS)')
+
 bench:
 	@scripts/deps.sh bench
 	@$(CMAKE) -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DDURVO_TESTS=OFF -DDURVO_BENCH=ON >/dev/null
@@ -39,22 +69,25 @@ install: build
 	DESTDIR="$(DESTDIR)" $(CMAKE) --install build --prefix $(PREFIX)
 
 # durvo_VERSION_ARCH.deb here, built with Debian's hardening flags and packed by CPack.
+# With ARCH, durvo_VERSION_ARCH.deb of the cross build.
+DEB_BUILD = build-deb$(ARCH_SUFFIX)
+DEB_ARCH = $(or $(ARCH),$(shell dpkg --print-architecture 2>/dev/null))
 deb:
-	@scripts/deps.sh deb
+	@$(if $(ARCH),scripts/deps.sh deb-arch $(ARCH),scripts/deps.sh deb)
 	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
-	$(CMAKE) -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DDURVO_TESTS=OFF -DDURVO_DEBIAN=ON \
-		-DCMAKE_INSTALL_PREFIX=/usr \
-		-DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
-		-DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
-	@$(CMAKE) --build build-deb -j $(JOBS)
-	@rm -f build-deb/durvo_*.deb
-	@cd build-deb && cpack -G DEB >/dev/null
-	@rm -f durvo_*.deb && cp build-deb/durvo_*.deb . && ls durvo_*.deb
+	$(CMAKE) -S . -B $(DEB_BUILD) $(CROSS) -DCMAKE_BUILD_TYPE=Release -DDURVO_TESTS=OFF \
+		-DDURVO_DEBIAN=ON -DCMAKE_INSTALL_PREFIX=/usr \
+		-DCMAKE_CXX_FLAGS="$$($(ON_ARCH) dpkg-buildflags --get CXXFLAGS) $$($(ON_ARCH) dpkg-buildflags --get CPPFLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS="$$($(ON_ARCH) dpkg-buildflags --get LDFLAGS)" >/dev/null
+	@$(CMAKE) --build $(DEB_BUILD) -j $(JOBS)
+	@rm -f $(DEB_BUILD)/durvo_*.deb
+	@cd $(DEB_BUILD) && $(ON_ARCH) cpack -G DEB >/dev/null
+	@rm -f durvo_*_$(DEB_ARCH).deb && cp $(DEB_BUILD)/durvo_*.deb . && ls durvo_*_$(DEB_ARCH).deb
 
 # The package: lintian, an install into a scratch root, the installed program run, and a
 # removal that leaves nothing. The machine's own package database is not touched.
 deb-check: deb
-	packaging/check-deb.sh durvo_*.deb
+	packaging/check-deb.sh durvo_*_$(DEB_ARCH).deb
 
 # The fuzzers, each for FUZZ_SECONDS, with clang's libFuzzer, ASan and UBSan, starting from
 # the inputs kept in fuzz/corpus/<target>/ and the corpus grown in fuzz-corpus/<target>/.
@@ -83,11 +116,13 @@ fuzz:
 	done; \
 	if [ -n "$$failed" ]; then echo "fuzz: failed:$$failed" >&2; exit 1; fi
 
-# Every one of the 2^32 single-precision bit patterns through the formatters, on every core.
+# Every one of the 2^32 single-precision bit patterns through the formatters, on every core;
+# with ARCH, the cross build's formatters (under qemu-user for the ARM ones: hours).
 check-formats:
-	@$(CMAKE) -S . -B build-check -DCMAKE_BUILD_TYPE=Release -DDURVO_TESTS=ON >/dev/null
-	@$(CMAKE) --build build-check -j $(JOBS) --target check_formats
-	./build-check/tests/console/numbers/check_formats --all
+	@$(if $(ARCH),scripts/deps.sh arch $(ARCH))
+	@$(CMAKE) -S . -B build-check$(ARCH_SUFFIX) $(CROSS) -DCMAKE_BUILD_TYPE=Release \
+		-DDURVO_TESTS=ON >/dev/null
+	@$(CMAKE) --build build-check$(ARCH_SUFFIX) -j $(JOBS) --target check_formats_all
 
 # The C++ by clang-format (.clang-format), the CMake files by cmake-format (.cmake-format.py).
 format:
@@ -110,4 +145,5 @@ tidy:
 	@echo "tidy: clean"
 
 clean:
-	rm -rf build build-test build-bench build-fuzz build-check build-deb durvo_*.deb
+	rm -rf build build-test build-bench build-fuzz build-check build-deb durvo_*.deb \
+		$(foreach a,arm64 armhf i386,build-$(a) build-check-$(a) build-deb-$(a))

@@ -225,8 +225,14 @@ TEST(Renderer, FramesThatFitKeepTheirBytes) {
     std::string all;
     for (int frame = 0; frame < 80; ++frame) {
       for (int edit = 0; edit <= frame % 5; ++edit) {
-        s.locate(1 + pick(24), 1 + pick(80));
-        s.set_colour(pick(16), pick(3) == 0 ? pick(8) : 0);
+        // One pick a statement: the order of a call's arguments is the compiler's, and
+        // differs between targets.
+        const int col = 1 + pick(80);
+        const int row = 1 + pick(24);
+        s.locate(row, col);
+        const int background = pick(3) == 0 ? pick(8) : 0;
+        const int foreground = pick(16);
+        s.set_colour(foreground, background);
         int p = pick(8);
         if (p == 0) {
           s.locate(24, 60);

@@ -4,10 +4,30 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <optional>
 #include <span>
 #include <utility>
 
 namespace durvo {
+
+namespace {
+
+// The trap a key can fire, if any.
+std::optional<TrapKey> trap_key_of(const Key& key) {
+  switch (key.kind) {
+    case KeyKind::keypad_left:
+      return TrapKey::keypad_left;
+    case KeyKind::keypad_right:
+      return TrapKey::keypad_right;
+    case KeyKind::keypad_down:
+      return TrapKey::keypad_down;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
 
 std::optional<std::string> take_line_text(std::string_view line) {
   auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -71,10 +91,7 @@ void Console::receive_keys(Terminal::Clock::time_point deadline, bool wait) {
 // the new keys are taken out and put back one by one. The printable run the terminal
 // reports needs no look.
 void Console::take_keys(std::size_t from) {
-  auto plain = [](const Key& k) {
-    return k.kind != KeyKind::keypad_left && k.kind != KeyKind::keypad_right &&
-           k.kind != KeyKind::mouse_press;
-  };
+  auto plain = [](const Key& k) { return !trap_key_of(k) && k.kind != KeyKind::mouse_press; };
   const std::size_t size = type_ahead_.size();
   Terminal::PrintableRun run = terminal_.printable_run();
   run.first = std::max(run.first, from);
@@ -103,16 +120,18 @@ void Console::take_keys(std::size_t from) {
   if (dropped) terminal_.bell();
 }
 
+// A trap key whose trap is not armed is kept as typed: the keypad's 2 as its digit.
 bool Console::take_key(const Key& key) {
-  if (key.kind == KeyKind::keypad_left || key.kind == KeyKind::keypad_right) {
-    Trap& trap = traps_[key.kind == KeyKind::keypad_left ? 0 : 1];
+  if (std::optional<TrapKey> trap_key = trap_key_of(key)) {
+    Trap& trap = traps_[static_cast<int>(*trap_key)];
     if (trap.armed) {
       trap.pending = true;
       return true;
     }
   }
   if (type_ahead_.size() >= type_ahead_max) return false;
-  type_ahead_.push_back(key);
+  const bool digit = key.kind == KeyKind::keypad_down && key.ch != 0;
+  type_ahead_.push_back(digit ? Key::character(key.ch) : key);
   return true;
 }
 
@@ -135,7 +154,7 @@ void Console::end_input() {
 }
 
 bool Console::trap_pending() const {
-  return traps_[0].pending || traps_[1].pending;
+  return std::any_of(std::begin(traps_), std::end(traps_), [](const Trap& t) { return t.pending; });
 }
 
 void Console::run_pending_handlers() {
@@ -148,7 +167,7 @@ void Console::run_pending_handlers() {
 
 void Console::trap_key(TrapKey key, std::function<void()> handler) {
   Step step(*this);
-  Trap& trap = traps_[key == TrapKey::keypad_left ? 0 : 1];
+  Trap& trap = traps_[static_cast<int>(key)];
   trap.armed = true;
   trap.handler = std::move(handler);
 }
@@ -337,8 +356,10 @@ std::optional<std::string> Console::read_keys_to_enter(ConsoleText prompt, bool 
         break;
       case KeyKind::keypad_left:  // reaches here only while its trap is not armed
       case KeyKind::keypad_right:
+      case KeyKind::keypad_down:  // its cursor-down form: the digit's came as a character
       case KeyKind::arrow_left:
       case KeyKind::arrow_right:
+      case KeyKind::arrow_down:
       case KeyKind::suspend:      // taken by the terminal before it could arrive here
       case KeyKind::mouse_press:  // taken as keys when it arrived, or dropped
         break;

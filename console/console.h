@@ -18,7 +18,8 @@
 
 namespace durvo {
 
-enum class TrapKey { keypad_left, keypad_right };
+// The keypad's 4, 6 and 2 (each also as its cursor key).
+enum class TrapKey { keypad_left, keypad_right, keypad_down };
 
 // A text on the screen that a line input lets the mouse click: a press of the first
 // button on one of the cells showing `text` acts as the keys `keys`, in order. The line
@@ -229,7 +230,7 @@ class Console {
     bool pending = false;
     std::function<void()> handler;
   };
-  Trap traps_[2];
+  Trap traps_[3];  // by TrapKey
   int step_depth_ = 0;
   std::span<const ClickTarget> clicks_;  // those of the line input that waits, if any
   Errand* errand_ = nullptr;

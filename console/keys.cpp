@@ -24,10 +24,14 @@ std::string key_name(const Key& key) {
       return "keypad-4";
     case KeyKind::keypad_right:
       return "keypad-6";
+    case KeyKind::keypad_down:
+      return key.ch == 0 ? "keypad-2 Down" : "keypad-2";
     case KeyKind::arrow_left:
       return "arrow key Left";
     case KeyKind::arrow_right:
       return "arrow key Right";
+    case KeyKind::arrow_down:
+      return "arrow key Down";
     case KeyKind::suspend:
       return "Ctrl-Z";
     case KeyKind::mouse_press:

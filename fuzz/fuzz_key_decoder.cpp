@@ -29,6 +29,9 @@ void check_key(const Key& k) {
     case KeyKind::mouse_press:
       if (k.row < 1 || k.column < 1) std::abort();
       break;
+    case KeyKind::keypad_down:  // the digit's forms type 2, Down's nothing
+      if (k.ch != 0 && k.ch != U'2') std::abort();
+      break;
     case KeyKind::enter:
     case KeyKind::backspace:
     case KeyKind::ctrl_c:
@@ -36,6 +39,7 @@ void check_key(const Key& k) {
     case KeyKind::keypad_right:
     case KeyKind::arrow_left:
     case KeyKind::arrow_right:
+    case KeyKind::arrow_down:
     case KeyKind::suspend:
       break;
     default:

@@ -29,8 +29,12 @@ std::string describe(const Key& key) {
       return name + " trap (shorten)";
     case KeyKind::keypad_right:
       return name + " trap (lengthen)";
+    case KeyKind::keypad_down:
+      return name + (key.ch == 0 ? " (trap with --specify: length; else nothing)"
+                                 : " (trap with --specify: length; else types 2)");
     case KeyKind::arrow_left:
     case KeyKind::arrow_right:
+    case KeyKind::arrow_down:
       return name + " (not a trap)";
     case KeyKind::suspend:
       return name + " (suspends)";
@@ -105,9 +109,9 @@ int run_key_test(TtyTerminal& terminal) {
   say(terminal.kitty_protocol() ? "kitty keyboard protocol: detected (the keypad is told apart)."
                                 : "kitty keyboard protocol: not detected.");
   say(terminal.arrows_are_keypad()
-          ? "Arrow keys Left/Right: taken as the keypad's 4/6 (this terminal may not tell them "
-            "apart)."
-          : "Arrow keys Left/Right: arrow keys, not traps.");
+          ? "Arrow keys Left/Right/Down: taken as the keypad's 4/6/2 (this terminal may not "
+            "tell them apart)."
+          : "Arrow keys Left/Right/Down: arrow keys, not traps.");
   for (std::string_view line : function_key_advice(terminal_from_environment())) say(line);
   say("");
 

@@ -106,15 +106,18 @@ constexpr KnownKey known_keys[] = {
     {Intro::csi, 1, 'C', false, of(KeyKind::arrow_right)},
     {Intro::ss3, 1, 'D', false, of(KeyKind::arrow_left)},
     {Intro::ss3, 1, 'C', false, of(KeyKind::arrow_right)},
+    {Intro::csi, 1, 'B', false, of(KeyKind::arrow_down)},
+    {Intro::ss3, 1, 'B', false, of(KeyKind::arrow_down)},
 
     // The application keypad (after ESC =): the Linux console, xterm (with numLock off
     // and the VT220 keypad), tmux when its outer terminal sends them. 4 and 6 are the
-    // traps whatever NumLock says; the others type what is printed on them.
+    // traps whatever NumLock says; 2 is the keypad's 2, which types 2 unless its trap is
+    // armed; the others type what is printed on them.
     {Intro::ss3, 1, 't', false, of(KeyKind::keypad_left)},
     {Intro::ss3, 1, 'v', false, of(KeyKind::keypad_right)},
+    {Intro::ss3, 1, 'r', false, Key::keypad_two()},
     {Intro::ss3, 1, 'p', false, ch(U'0')},
     {Intro::ss3, 1, 'q', false, ch(U'1')},
-    {Intro::ss3, 1, 'r', false, ch(U'2')},
     {Intro::ss3, 1, 's', false, ch(U'3')},
     {Intro::ss3, 1, 'u', false, ch(U'5')},
     {Intro::ss3, 1, 'w', false, ch(U'7')},
@@ -143,9 +146,10 @@ constexpr KnownKey known_keys[] = {
     {Intro::csi, 57417, 'u', false, of(KeyKind::keypad_left)},   // KP_LEFT (NumLock off)
     {Intro::csi, 57405, 'u', false, of(KeyKind::keypad_right)},  // KP_6
     {Intro::csi, 57418, 'u', false, of(KeyKind::keypad_right)},  // KP_RIGHT
+    {Intro::csi, 57401, 'u', false, Key::keypad_two()},          // KP_2
+    {Intro::csi, 57420, 'u', false, of(KeyKind::keypad_down)},   // KP_DOWN
     {Intro::csi, 57399, 'u', false, ch(U'0')},
     {Intro::csi, 57400, 'u', false, ch(U'1')},
-    {Intro::csi, 57401, 'u', false, ch(U'2')},
     {Intro::csi, 57402, 'u', false, ch(U'3')},
     {Intro::csi, 57404, 'u', false, ch(U'5')},
     {Intro::csi, 57406, 'u', false, ch(U'7')},
@@ -449,10 +453,12 @@ std::size_t take_printable_run(std::string_view in, std::size_t pos, std::vector
 }
 
 // Arrows as the keypad: where the terminal cannot tell the keypad's cursor keys from the
-// arrow keys, Left and Right are the trappable keypad keys. Every other key stays.
+// arrow keys, Left, Right and Down are the trappable keypad keys (Down as the keypad's
+// cursor-down, which types nothing). Every other key stays.
 Key arrow_as_keypad(Key key) {
   if (key.kind == KeyKind::arrow_left) return Key::of(KeyKind::keypad_left);
   if (key.kind == KeyKind::arrow_right) return Key::of(KeyKind::keypad_right);
+  if (key.kind == KeyKind::arrow_down) return Key::of(KeyKind::keypad_down);
   return key;
 }
 

@@ -32,7 +32,7 @@ class KeyDecoder {
   static constexpr char32_t invalid_byte = U'\uFFFD';
 
   // `arrows_are_keypad`: the terminal cannot tell the keypad's cursor keys from the arrow
-  // keys, so the arrows Left/Right are decoded as the trappable keypad keys.
+  // keys, so the arrows Left/Right/Down are decoded as the trappable keypad keys.
   explicit KeyDecoder(bool arrows_are_keypad = true) : arrows_are_keypad_(arrows_are_keypad) {}
 
   void set_arrows_are_keypad(bool on) { arrows_are_keypad_ = on; }

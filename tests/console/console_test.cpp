@@ -166,6 +166,25 @@ TEST_F(ConsoleTest, OnlyPrintableTextAndTabReachTheLine) {
   EXPECT_EQ(term.bells, 3);
 }
 
+// The keypad's 2 types its digit until its trap is armed, its cursor-down form nothing;
+// armed, both only mark the trap, which runs once at the next boundary.
+TEST_F(ConsoleTest, KeypadTwoTypesItsDigitUntilItsTrapIsArmed) {
+  const Key down = Key::of(KeyKind::keypad_down);
+  console.locate(5, 1);
+  term.type("1").key(Key::keypad_two()).key(down).key(Key::of(KeyKind::arrow_down)).type("3\r");
+  EXPECT_EQ(console.read_line("", false), "123");
+  EXPECT_EQ(cols(screen(), 5, 1, 4), "123 ");
+  EXPECT_EQ(term.bells, 0);
+
+  int runs = 0;
+  trap(TrapKey::keypad_down, runs);
+  term.type("4", us{5}).key(Key::keypad_two()).key(down).type("5\r");
+  EXPECT_EQ(console.read_line("", false), "45");
+  EXPECT_EQ(runs, 0);
+  console.step_boundary();
+  EXPECT_EQ(runs, 1);
+}
+
 // A mode without a screen hears of the messages and the refused keys apart.
 TEST(ConsoleNotes, MessagesAndRefusedKeysAreToldToTheReports) {
   struct Notes : ConsoleReports {

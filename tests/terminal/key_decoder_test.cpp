@@ -27,6 +27,8 @@ constexpr Key K(KeyKind k) {
 }
 const Key left = K(KeyKind::keypad_left);
 const Key right = K(KeyKind::keypad_right);
+const Key two = Key::keypad_two();         // the console types it as 2 unless its trap is armed
+const Key down = K(KeyKind::keypad_down);  // the same key's cursor form: nothing then
 const Key enter = K(KeyKind::enter);
 const Key backspace = K(KeyKind::backspace);
 const Key ctrl_c = K(KeyKind::ctrl_c);
@@ -81,11 +83,13 @@ const std::vector<Case> cases = {
     {"keypad 4 kitty NumLock off", "\x1b[57417u", {left}},
     {"keypad 6 kitty NumLock on", "\x1b[57405;129;54u", {right}},
     {"keypad 6 kitty NumLock off", "\x1b[57418u", {right}},
+    {"keypad 2 application", "\x1bOr", {two}},
+    {"keypad 2 kitty NumLock on", "\x1b[57401;129;50u", {two}},
+    {"keypad 2 kitty NumLock off", "\x1b[57420u", {down}},
 
     // The rest of the application keypad types its characters.
     {"keypad 0", "\x1bOp", {C('0')}},
     {"keypad 1", "\x1bOq", {C('1')}},
-    {"keypad 2", "\x1bOr", {C('2')}},
     {"keypad 3", "\x1bOs", {C('3')}},
     {"keypad 5", "\x1bOu", {C('5')}},
     {"keypad 7", "\x1bOw", {C('7')}},
@@ -324,13 +328,17 @@ TEST(KeyDecoder, ArrowsAreTheTrapsOnlyWithoutTheKittyProtocol) {
       {"\x1bOC", KeyKind::keypad_right, KeyKind::arrow_right},
       {"\x1b[1;129D", KeyKind::keypad_left, KeyKind::arrow_left},
       {"\x1b[1;5C", KeyKind::keypad_right, KeyKind::arrow_right},
+      {"\x1b[B", KeyKind::keypad_down, KeyKind::arrow_down},
+      {"\x1bOB", KeyKind::keypad_down, KeyKind::arrow_down},
+      {"\x1b[1;2B", KeyKind::keypad_down, KeyKind::arrow_down},
   };
   for (const Arrow& a : arrows) {
     EXPECT_EQ(decode(a.bytes, true), std::vector<Key>{K(a.fallback)}) << a.bytes.substr(1);
     EXPECT_EQ(decode(a.bytes, false), std::vector<Key>{K(a.own)}) << a.bytes.substr(1);
   }
   // The keypad stays the keypad either way.
-  EXPECT_EQ(decode("\x1bOt\x1b[57418u", false), (std::vector<Key>{left, right}));
+  EXPECT_EQ(decode("\x1bOt\x1b[57418u\x1bOr\x1b[57420u", false),
+            (std::vector<Key>{left, right, two, down}));
 }
 
 // A Latin-1 terminal sends e acute as the lone byte E9, the start of a three-byte UTF-8

@@ -21,6 +21,13 @@ void print_picture(Console& console, const float& value, const NumberPicture& pi
 }
 
 float read_number(Console& console, ConsoleText prompt, const std::function<bool(float)>& fits) {
+  return read_checked_number(console, prompt, [&fits](float v) {
+    return !fits || fits(v) ? NumberAnswer::take : NumberAnswer::overflow;
+  });
+}
+
+float read_checked_number(Console& console, ConsoleText prompt,
+                          const std::function<NumberAnswer(float)>& answer) {
   float value = 0;
   {
     // One console operation: no trap handler runs until the line is accepted.
@@ -29,11 +36,12 @@ float read_number(Console& console, ConsoleText prompt, const std::function<bool
       std::string line = console.read_raw_line(prompt, false);
       ScanResult r = scan_number(line);
       if (r.status == ScanStatus::good && r.terminator == line.size()) {
-        if (!fits || fits(r.value)) {
+        const NumberAnswer said = answer(r.value);
+        if (said == NumberAnswer::take) {
           value = r.value;
           break;
         }
-        r.status = ScanStatus::overflow;
+        if (said == NumberAnswer::overflow) r.status = ScanStatus::overflow;
       }
       // Enter left the cursor on the row below the line; that row stays as it was.
       if (r.status != ScanStatus::good) {

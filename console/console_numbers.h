@@ -32,6 +32,13 @@ void print_picture(Console& console, const float& value, const NumberPicture& pi
 float read_number(Console& console, ConsoleText prompt,
                   const std::function<bool(float)>& fits = nullptr);
 
+// What a prompt makes of a good number: it takes it, answers it as "Overflow" (too large
+// for what it is for), or refuses it with "Redo from start" alone; then it asks again.
+enum class NumberAnswer { take, overflow, redo };
+// As read_number, with `answer` asked about each good value.
+float read_checked_number(Console& console, ConsoleText prompt,
+                          const std::function<NumberAnswer(float)>& answer);
+
 // The next built-in item as a number or as a text; an item that is not good stops the run
 // with ProgramStop{failure_status, its message}.
 float read_data_number(DataCursor& cursor);

@@ -9,15 +9,16 @@
 
 namespace durvo {
 
-int run_calculator(Terminal& terminal, std::vector<CoaxEntry>& user_rows, RigLink* rig) {
+int run_calculator(Terminal& terminal, std::vector<CoaxEntry>& user_rows, RigLink* rig,
+                   const ScreenOptions& options) {
   Console console(terminal);
   CalcState state;
   CoaxCatalogue catalogue;
   catalogue.user_rows = std::move(user_rows);
-  start_up(state, catalogue, console);
-  if (rig == nullptr) return run_command_loop(state, catalogue, console);
+  start_up(state, catalogue, console, options);
+  if (rig == nullptr) return run_command_loop(state, catalogue, console, options);
   RigFollower follower(*rig, console);
-  return run_command_loop(state, catalogue, console, follower);
+  return run_command_loop(state, catalogue, console, follower, options);
 }
 
 }  // namespace durvo

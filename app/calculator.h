@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/command_loop.h"
 #include "app/rig_follow.h"
 #include "coax/catalogue.h"
 #include "console/terminal.h"
@@ -12,7 +13,8 @@ namespace durvo {
 
 // Runs the calculator on `terminal` until "Quit" and returns the exit status. The user's
 // own lines, when there are any, are moved into the catalogue; with `rig`, the frame shows
-// its status and the radio's new frequencies are entered.
-int run_calculator(Terminal& terminal, std::vector<CoaxEntry>& user_rows, RigLink* rig);
+// its status and the radio's new frequencies are entered. `options` are the screen's.
+int run_calculator(Terminal& terminal, std::vector<CoaxEntry>& user_rows, RigLink* rig,
+                   const ScreenOptions& options = {});
 
 }  // namespace durvo

@@ -1,9 +1,10 @@
 // Program control: the start-up order, the passes of the command loop, the dispatch over
-// the command words (calc/command_words.h) and the two key-trap handlers. Every action
+// the command words (calc/command_words.h) and the key-trap handlers. Every action
 // lives in its own layer; this file only decides when each one runs.
 #include "app/command_loop.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "calc/entry.h"
 #include "calc/units.h"
 #include "coax/figures.h"
+#include "coax/piece_entry.h"
 #include "console/colours.h"
 #include "console/console_numbers.h"
 #include "screen/coax_panel.h"
@@ -32,10 +34,22 @@ constexpr int command_col = 43;
 // asked for): the keypad key, then Enter.
 constexpr Key increase_keys[] = {Key::of(KeyKind::keypad_right), Key::of(KeyKind::enter)};
 constexpr Key decrease_keys[] = {Key::of(KeyKind::keypad_left), Key::of(KeyKind::enter)};
+constexpr Key specify_keys[] = {Key::of(KeyKind::keypad_down), Key::of(KeyKind::enter)};
 constexpr ClickTarget hint_clicks[] = {
     {increase_hint, increase_keys},
     {decrease_hint, decrease_keys},
 };
+// With --specify the third hint names a key too.
+constexpr ClickTarget specify_hint_clicks[] = {
+    {increase_hint, increase_keys},
+    {decrease_hint, decrease_keys},
+    {specify_hint, specify_keys},
+};
+
+std::span<const ClickTarget> command_clicks(const ScreenOptions& options) {
+  if (options.specify) return specify_hint_clicks;
+  return hint_clicks;
+}
 
 // The trap phrases, tested at the start of a pass on the selection the frame has just shown.
 struct TrapPhrase {
@@ -79,26 +93,37 @@ void run_command(const CommandWord& command, CalcState& state, const CoaxCatalog
   }
 }
 
-void apply_trap_phrase(CalcState& state) {
+// What the trap-word test did.
+enum class TrapOutcome { none, stepped, asked };
+
+// The length prompt writes over the frame: the caller draws it again.
+TrapOutcome apply_trap_phrase(CalcState& state, Console& console, const ScreenOptions& options) {
   for (const TrapPhrase& t : trap_phrases) {
     if (state.keyboard_selection == t.phrase) {
       t.run(state);
-      return;
+      return TrapOutcome::stepped;
     }
   }
+  if (options.specify && state.keyboard_selection == specify_phrase) {
+    enter_coax_eighths(state, console);
+    return TrapOutcome::asked;
+  }
+  return TrapOutcome::none;
 }
 
 }  // namespace
 
-bool names_command(std::string_view line) {
+bool names_command(std::string_view line, const ScreenOptions& options) {
   if (in_word_list(line) || line == quit_word) return true;
+  if (options.specify && line == specify_phrase) return true;
   for (const TrapPhrase& t : trap_phrases) {
     if (line == t.phrase) return true;
   }
   return false;
 }
 
-void start_up(CalcState& state, CoaxCatalogue& catalogue, Console& console, std::string_view text) {
+void start_up(CalcState& state, CoaxCatalogue& catalogue, Console& console,
+              const ScreenOptions& options, std::string_view text) {
   console.clear_screen();
   state = CalcState{};
 
@@ -118,6 +143,8 @@ void start_up(CalcState& state, CoaxCatalogue& catalogue, Console& console, std:
   console.set_soft_key(12, "UP\r");
   console.trap_key(TrapKey::keypad_left, [&state] { decrease_coax_trap(state); });
   console.trap_key(TrapKey::keypad_right, [&state] { increase_coax_trap(state); });
+  if (options.specify)
+    console.trap_key(TrapKey::keypad_down, [&state] { specify_coax_trap(state); });
   load_column(cursor, catalogue, CoaxColumn::dielectric);
   load_column(cursor, catalogue, CoaxColumn::pf_per_foot);
   console.set_colour(colour::green, colour::black, colour::black);
@@ -125,24 +152,27 @@ void start_up(CalcState& state, CoaxCatalogue& catalogue, Console& console, std:
 }
 
 int run_command_loop(CalcState& state, const CoaxCatalogue& catalogue, Console& console,
-                     CommandLoopHooks& hooks) {
+                     CommandLoopHooks& hooks, const ScreenOptions& options) {
   for (;;) {
     draw_main_frame(state, console, hooks.frame_status());
     console.step_boundary();
-    apply_trap_phrase(state);
+    if (apply_trap_phrase(state, console, options) == TrapOutcome::asked) {
+      draw_main_frame(state, console, hooks.frame_status());
+    }
     draw_freq_wave_panel(state, console);
     draw_coax_panel(state, catalogue, console);
     hooks.command_read_begins(state);
-    if (!read_command_or_reading(state, console, hooks)) continue;
+    if (!read_command_or_reading(state, console, hooks, options)) continue;
     if (state.selection == quit_word) hooks.quit_read();
     hooks.command_read_ends(state);
     if (dispatch_command(state, catalogue, console) == Flow::quit) return 0;
   }
 }
 
-int run_command_loop(CalcState& state, const CoaxCatalogue& catalogue, Console& console) {
+int run_command_loop(CalcState& state, const CoaxCatalogue& catalogue, Console& console,
+                     const ScreenOptions& options) {
   CommandLoopHooks none;
-  return run_command_loop(state, catalogue, console, none);
+  return run_command_loop(state, catalogue, console, none, options);
 }
 
 namespace {
@@ -157,15 +187,16 @@ void take_command(CalcState& state, Console& console, std::string line) {
 
 }  // namespace
 
-void read_command(CalcState& state, Console& console) {
+void read_command(CalcState& state, Console& console, const ScreenOptions& options) {
   console.locate(command_row, command_col);
-  take_command(state, console, console.read_line("", true, hint_clicks));
+  take_command(state, console, console.read_line("", true, command_clicks(options)));
 }
 
-bool read_command_or_reading(CalcState& state, Console& console, CommandLoopHooks& hooks) {
+bool read_command_or_reading(CalcState& state, Console& console, CommandLoopHooks& hooks,
+                             const ScreenOptions& options) {
   console.locate(command_row, command_col);
   std::optional<std::string> line = console.read_line_unless(
-      "", true, [&] { return hooks.enter_new_reading(state); }, hint_clicks);
+      "", true, [&] { return hooks.enter_new_reading(state); }, command_clicks(options));
   if (!line) return false;
   take_command(state, console, std::move(*line));
   return true;
@@ -196,6 +227,10 @@ void decrease_coax_trap(CalcState& state) {
 
 void increase_coax_trap(CalcState& state) {
   state.keyboard_selection = increase_phrase;
+}
+
+void specify_coax_trap(CalcState& state) {
+  state.keyboard_selection = specify_phrase;
 }
 
 }  // namespace durvo

@@ -189,6 +189,10 @@ void take_mouse(Options& o, std::string_view, std::string_view) {
   o.mouse = true;
 }
 
+void take_specify(Options& o, std::string_view, std::string_view) {
+  o.specify = true;
+}
+
 // The modes that show lines, the user's own among them.
 constexpr Modes with_lines = {Mode::calculator, Mode::batch, Mode::answer, Mode::measure,
                               Mode::lines};
@@ -203,6 +207,11 @@ constexpr OptionSpec option_table[] = {
      .help = "a click on a soft-key label acts as that key; at the command line, a click on a "
              "keypad hint as that key and Enter",
      .take = take_mouse},
+    {.name = "--specify",
+     .goes_with = {Mode::calculator},
+     .help = "keypad 2 (or Down, where the arrows stand in for the keypad) and Enter ask for "
+             "the piece of line in whole eighths of a wavelength, 0 to {max_eighths}",
+     .take = take_specify},
     {.name = "--batch",
      .selects = Mode::batch,
      .help = "read command lines on standard input; write a JSON object per command read"},
@@ -607,6 +616,7 @@ std::string filled(std::string_view text) {
       {"last_row", std::to_string(coax_rows - 1)},
       {"default_eighths", std::to_string(Options{}.eighths)},
       {"default_tolerance", decimals_text(Options{}.tolerance_percent, 0)},
+      {"max_eighths", std::to_string(max_eighths)},
       {"shortest_rig_interval", std::to_string(shortest_rig_interval_ms)},
       {"longest_rig_interval", std::to_string(longest_rig_interval_ms)},
       {"default_rig_interval", std::to_string(default_rig_interval_ms)},
@@ -729,7 +739,8 @@ std::string help_text() {
              "Keys: F1 frequency, F2 wavelength, F3 reset, F4-F7 Hz kHz MHz GHz, F8 metres, "
              "F9 millimetres, F10 quit, F11/F12 previous/next cable; keypad 4 and 6 shorten "
              "and lengthen the piece (the arrow keys Left/Right where the terminal cannot "
-             "tell them apart); Ctrl-C at a prompt ends at once; Ctrl-Z suspends. Where the "
+             "tell them apart), and with --specify keypad 2 asks for it; Ctrl-C at a prompt "
+             "ends at once; Ctrl-Z suspends. Where the "
              "terminal keeps a function key for itself: Esc, then 1-9, 0, - or = within "
              "{function_key_wait}, is F1-F9, F10, F11 or F12; so is Alt with that key in most "
              "terminals "
@@ -751,7 +762,8 @@ std::string help_text() {
          "  for f in 7.1 14.2 28.5; do durvo --frequency ${f}MHz --line RG-213; done\n"
          "  printf 'Mhz\\nFreq\\n145\\nUP\\n' | durvo --batch\n"
          "  durvo --rig --follow --line RG-213 --eighths 2\n"
-         "  durvo --lines | column -t -s \"$(printf '\\t')\"\n";
+         "  durvo --lines | column -t -s \"$(printf '\\t')\"\n"
+         "  durvo --specify --mouse\n";
 }
 
 }  // namespace durvo

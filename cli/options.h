@@ -11,6 +11,7 @@
 
 #include "cli/lines_file.h"
 #include "cli/measures.h"
+#include "coax/figures.h"
 #include "coax/piece.h"
 
 namespace durvo {
@@ -30,8 +31,9 @@ enum class Mode {
 struct Options {
   Mode mode = Mode::calculator;
   bool json = false;
-  bool strict = false;  // batch: the first line refused or naming no command ends the run
-  bool mouse = false;   // the terminal reports clicks (calculator and key test)
+  bool strict = false;   // batch: the first line refused or naming no command ends the run
+  bool mouse = false;    // the terminal reports clicks (calculator and key test)
+  bool specify = false;  // calculator: the keypad's 2 asks for the piece's length
   std::optional<std::string> frequency;  // as given, such as "14.2MHz"
   std::optional<std::string> wavelength;
   std::optional<std::string> line;  // a row number or a name; not given: row 0
@@ -65,7 +67,7 @@ struct UsageError {
 };
 
 // The largest --eighths: each eighth is one pass of the calculator.
-inline constexpr int max_eighths = 100000;
+inline constexpr int max_eighths = max_coax_eighths;
 
 // The range of --rig-interval, in milliseconds, and the interval without it.
 inline constexpr int shortest_rig_interval_ms = 100;

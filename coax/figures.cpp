@@ -2,6 +2,8 @@
 // each formed in double and saturated to single so that none is ever an infinity.
 #include "coax/figures.h"
 
+#include <cmath>
+
 #include "coax/piece.h"
 #include "console/numbers/single_range.h"
 
@@ -55,6 +57,16 @@ void lengthen_coax(CalcState& state) {
 void shorten_coax(CalcState& state) {
   if (state.coax_wavelengths == 0) return;
   state.coax_wavelengths -= coax_step;
+}
+
+bool is_coax_eighths(float eighths) {
+  return eighths >= 0 && eighths <= float(max_coax_eighths) && eighths == std::floor(eighths);
+}
+
+// Whole numbers of eighths up to the largest are exact in single, as are their products
+// with the step; through int, a typed -0 becomes 0.
+void set_coax_eighths(CalcState& state, float eighths) {
+  state.coax_wavelengths = float(static_cast<int>(eighths)) * coax_step;
 }
 
 void compute_coax_figures(CalcState& state, const CoaxCatalogue& catalogue) {

@@ -2,7 +2,8 @@
 // over every wait. Whatever is typed, the run ends only by Quit, Ctrl-C or the keys
 // running out, and whenever the program reads keys its state keeps its rules: finite
 // numbers, a unit factor from the tables (or none), a catalogue row in range and a length
-// that is a non-negative multiple of an eighth.
+// that is a non-negative multiple of an eighth. An input of odd length runs with --specify,
+// so that keypad 2 asks for the length.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -78,6 +79,7 @@ class FuzzTerminal : public durvo::Terminal {
     if (b < 20) return Key::of(KeyKind::keypad_right);
     if (b == 20) return Key::of(KeyKind::backspace);
     if (b == 21) return Key::of(KeyKind::ctrl_c);
+    if (b == 22) return Key::keypad_two();
     return Key::character(static_cast<unsigned char>(typed[b % typed.size()]));
   }
 
@@ -96,8 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   durvo::Console console(terminal);
   durvo::CoaxCatalogue catalogue;
   try {
-    durvo::start_up(state, catalogue, console);
-    durvo::run_command_loop(state, catalogue, console);
+    const durvo::ScreenOptions options{.specify = size % 2 == 1};
+    durvo::start_up(state, catalogue, console, options);
+    durvo::run_command_loop(state, catalogue, console, options);
   } catch (const KeysUsedUp&) {
   } catch (const durvo::ProgramStop& stop) {
     if (stop.status != 130) std::abort();  // only Ctrl-C in a line input stops a run

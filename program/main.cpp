@@ -86,9 +86,11 @@ int calculator_mode(const Options& options, std::vector<CoaxEntry>& user_rows, M
   // The calculator draws its first frame at once; the answer is taken when it comes.
   constexpr std::chrono::milliseconds no_wait{0};
   constexpr TtyTerminal::Screen screen = TtyTerminal::Screen::alternate;
+  const ScreenOptions screen_options{.specify = options.specify};
   if (!options.rig) {
-    return on_terminal([&](TtyTerminal& t) { return run_calculator(t, user_rows, nullptr); },
-                       no_wait, screen, mouse);
+    return on_terminal(
+        [&](TtyTerminal& t) { return run_calculator(t, user_rows, nullptr, screen_options); },
+        no_wait, screen, mouse);
   }
   // The one lookup, before the terminal is taken, so that a bad name is said plainly.
   std::optional<RigPlace> place = rig_place(*options.rig);
@@ -99,8 +101,9 @@ int calculator_mode(const Options& options, std::vector<CoaxEntry>& user_rows, M
   }
   RigClient client(std::move(place->addresses), timing);
   RigClientLink link(client);
-  return on_terminal([&](TtyTerminal& t) { return run_calculator(t, user_rows, &link); }, no_wait,
-                     screen, mouse);
+  return on_terminal(
+      [&](TtyTerminal& t) { return run_calculator(t, user_rows, &link, screen_options); }, no_wait,
+      screen, mouse);
 }
 
 }  // namespace

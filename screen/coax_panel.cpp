@@ -83,7 +83,7 @@ void draw_coax_panel(CalcState& state, const CoaxCatalogue& catalogue, Console& 
   w.then_free(line.coax_max_rms_volts);
   w.hint(19, name_colour, increase_hint);
   w.hint(21, name_colour, decrease_hint);
-  w.hint(22, spare_hint_colour, " num key 2 + enter to specify ");
+  w.hint(22, spare_hint_colour, specify_hint);
   w.text(16, 51, " Outside Diameter =", LineEnd::stay);
   w.then_free(line.coax_od_inches, LineEnd::stay);
   w.then_text("in");

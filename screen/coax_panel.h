@@ -20,9 +20,11 @@ inline constexpr std::string_view od_mm = "###.##";
 inline constexpr std::string_view pf = "###.#";  // per foot and per metre
 }  // namespace coax_picture
 
-// The hints that name the keypad keys which change the length of the piece.
+// The hints that name the keypad keys which change the length of the piece; the third
+// names a key that asks for it (with --specify).
 inline constexpr std::string_view increase_hint = " num key 6 + enter to increase";
 inline constexpr std::string_view decrease_hint = " num key 4 + enter to decrease";
+inline constexpr std::string_view specify_hint = " num key 2 + enter to specify ";
 
 void draw_coax_panel(CalcState& state, const CoaxCatalogue& catalogue, Console& console);
 void show_waveguide_advisory(Console& console);

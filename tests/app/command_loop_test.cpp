@@ -1,5 +1,6 @@
 // The command loop driven by scripted keys: start-up, what each pass shows, the dispatch
-// order and the key traps. Each run ends when the script runs out at a command read.
+// order and the key traps. Each run ends when the script runs out at a command read (or,
+// where a test says so, at a prompt).
 #include "app/command_loop.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "coax/piece_entry.h"
+#include "screen/coax_panel.h"
 #include "tests/support/fake_terminal.h"
+#include "tests/support/same_single.h"
 #include "tests/support/screen_text.h"
 
 namespace durvo {
@@ -37,14 +41,14 @@ class RecordingTerminal : public FakeTerminal {
 
 // A calculator after start-up, with its scripted terminal.
 struct Session {
-  Session() {
+  explicit Session(ScreenOptions screen_options = {}) : options(screen_options) {
     terminal.console = &console;
-    start_up(state, catalogue, console);
+    start_up(state, catalogue, console, options);
   }
 
   // Runs passes until the script is used up; the loop must still be waiting for a command.
   void run_until_script_ends() {
-    EXPECT_THROW(run_command_loop(state, catalogue, console), ScriptEnded);
+    EXPECT_THROW(run_command_loop(state, catalogue, console, options), ScriptEnded);
   }
 
   // Columns 53 to 80 of row 23, where the frame shows the selection of the pass, with the
@@ -55,6 +59,7 @@ struct Session {
     return s.substr(0, s.find_last_not_of(' ') + 1);
   }
 
+  ScreenOptions options;
   RecordingTerminal terminal;
   Console console{terminal};
   CalcState state;
@@ -93,7 +98,7 @@ TEST(StartUp, TextWithoutTheKeyWordsStopsTheRun) {
   CalcState state;
   CoaxCatalogue catalogue;
   try {
-    start_up(state, catalogue, console, whole.substr(0, words));
+    start_up(state, catalogue, console, {}, whole.substr(0, words));
     FAIL() << "start-up went on without the key words";
   } catch (const ProgramStop& stop) {
     EXPECT_EQ(stop.status, failure_status);
@@ -280,6 +285,145 @@ TEST(CommandLoop, ClickOnAKeypadHintActsOnlyAtTheCommandLine) {
   EXPECT_EQ(entry.state.freq_multiplier_2, 14.2f);
   EXPECT_EQ(entry.state.coax_wavelengths, 0);
   EXPECT_EQ(entry.shown_selection(), "Freq");
+}
+
+constexpr ScreenOptions specify{.specify = true};
+
+// Scripts 14.2 MHz and the first line of the catalogue.
+void on_first_line_at_14_2(FakeTerminal& t) {
+  t.fn(6).fn(1).type("14.2\r").fn(12);
+}
+
+// With --specify the keypad's 2 (either form), its phrase typed in full and a click on its
+// hint each ask on the next pass, on row 6; the piece becomes the eighths given, with the
+// figures of as many lengthenings.
+TEST(CommandLoop, SpecifyAsksForThePieceInWholeEighths) {
+  Session stepped;
+  on_first_line_at_14_2(stepped.terminal);
+  for (int i = 0; i < 3; ++i) stepped.terminal.type("Increase Coax Length\r");
+  stepped.run_until_script_ends();
+
+  struct Case {
+    const char* what;
+    std::function<void(FakeTerminal&)> ask;
+  };
+  const Case cases[] = {
+      {"keypad 2", [](FakeTerminal& t) { t.key(Key::keypad_two(), while_reading).enter(); }},
+      {"keypad 2 as cursor-down",
+       [](FakeTerminal& t) { t.key(Key::of(KeyKind::keypad_down), while_reading).enter(); }},
+      {"its phrase typed", [](FakeTerminal& t) { t.type("Specify Coax Length\r", while_reading); }},
+      {"a click on its hint",
+       [](FakeTerminal& t) { t.key(Key::mouse_press(22, 40), while_reading); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session run(specify);
+    on_first_line_at_14_2(run.terminal);
+    c.ask(run.terminal);
+    // The script ends while the prompt waits.
+    run.run_until_script_ends();
+    const ScreenModel& asking = run.console.screen();
+    EXPECT_EQ(cols(asking, 6, 22, 55), std::string(piece_prompt) + " ");
+    EXPECT_EQ(fg(asking, 6, 22), 9);
+    EXPECT_EQ(asking.cursor_row(), 6);
+    EXPECT_EQ(asking.cursor_col(), 55);
+    EXPECT_EQ(run.shown_selection(), "Specify Coax Length");
+    EXPECT_EQ(run.terminal.bells, 2);  // Freq's and this prompt's
+
+    run.terminal.type("3\r");
+    run.run_until_script_ends();
+    EXPECT_SAME_SINGLE(run.state.coax_wavelengths, 0.375f);
+    EXPECT_SAME_SINGLE(run.state.coax_length, stepped.state.coax_length);
+    EXPECT_SAME_SINGLE(run.state.total_capacitance, stepped.state.total_capacitance);
+    const ScreenModel& after = run.console.screen();
+    EXPECT_EQ(cols(after, 20, 2, 8), "  0.375");
+    EXPECT_EQ(row(after, 20), row(stepped.console.screen(), 20));
+    // The frame is drawn again over the prompt before the panels.
+    EXPECT_EQ(row(after, 6), std::string(80, ' '));
+    EXPECT_EQ(run.shown_selection(), "Specify Coax Length");
+  }
+}
+
+// Anything but a whole number of eighths from 0 to the longest is answered as a number
+// prompt answers and asked again; the piece stays as it was. 0 and the longest are taken.
+TEST(CommandLoop, SpecifyTakesOnlyWholeEighths) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> messages;  // the rows after the one under the typed line
+    float wavelengths;                  // taken, or -1: asked again
+  };
+  const Case cases[] = {
+      {"x", {"Redo from start"}, -1},
+      {"-1", {"Redo from start"}, -1},
+      {"1.5", {"Redo from start"}, -1},
+      {"3,", {"Redo from start"}, -1},
+      {"100001", {"Overflow", "Redo from start"}, -1},
+      {"1E39", {"Overflow", "Redo from start"}, -1},
+      {"0", {}, 0},
+      {"-0", {}, 0},
+      {"1e3", {}, 125},
+      {"100000", {}, 12500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Session run(specify);
+    run.terminal.type("Increase Coax Length\r").type("Specify Coax Length\r").type(c.line + "\r");
+    run.run_until_script_ends();
+    const ScreenModel& screen = run.console.screen();
+    if (c.wavelengths >= 0) {
+      EXPECT_SAME_SINGLE(run.state.coax_wavelengths, c.wavelengths);
+      continue;
+    }
+    EXPECT_EQ(run.state.coax_wavelengths, 0.125f);
+    EXPECT_EQ(cols(screen, 6, 55, 54 + static_cast<int>(c.line.size())), c.line);
+    EXPECT_EQ(row(screen, 7), std::string(80, ' '));
+    int r = 8;
+    for (const std::string& message : c.messages) {
+      EXPECT_EQ(cols(screen, r++, 1, static_cast<int>(message.size())), message);
+    }
+    EXPECT_EQ(cols(screen, r, 1, static_cast<int>(piece_prompt.size())), piece_prompt);
+    EXPECT_EQ(screen.cursor_row(), r);
+  }
+}
+
+// Without --specify the keypad's 2 types 2, its cursor-down form and Down nothing; the
+// phrase is a line like any other and the hint is nothing to click.
+TEST(CommandLoop, WithoutSpecifyKeypadTwoTypesTwo) {
+  struct Case {
+    const char* what;
+    std::function<void(FakeTerminal&)> script;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"keypad 2",
+       [](FakeTerminal& t) { t.type("1", while_reading).key(Key::keypad_two()).type("3\r"); },
+       "123"},
+      {"cursor-down and Down",
+       [](FakeTerminal& t) {
+         t.type("1", while_reading)
+             .key(Key::of(KeyKind::keypad_down))
+             .key(Key::of(KeyKind::arrow_down))
+             .type("3\r");
+       },
+       "13"},
+      {"the phrase", [](FakeTerminal& t) { t.type("Specify Coax Length\r"); },
+       "Specify Coax Length"},
+      {"a click on the hint",
+       [](FakeTerminal& t) { t.type("Mhz\r").key(Key::mouse_press(22, 40), while_reading); },
+       "Mhz"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session run;
+    c.script(run.terminal);
+    run.run_until_script_ends();
+    EXPECT_EQ(run.shown_selection(), c.shown);
+    EXPECT_EQ(run.state.coax_wavelengths, 0);
+    EXPECT_EQ(run.terminal.bells, 0);
+    EXPECT_EQ(cols(run.console.screen(), 22, 25, 54), specify_hint);
+  }
+  EXPECT_FALSE(names_command("Specify Coax Length"));
+  EXPECT_TRUE(names_command("Specify Coax Length", specify));
 }
 
 TEST_F(CommandLoopTest, KeypadKeyThenQuitDoesNotQuit) {

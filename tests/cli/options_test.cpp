@@ -50,6 +50,11 @@ TEST(Options, ModesAndValues) {
   EXPECT_EQ(keys_with_mouse.mode, Mode::keys);
   EXPECT_TRUE(keys_with_mouse.mouse);
 
+  EXPECT_FALSE(parse({}).specify);
+  const Options specify = parse({"--specify", "--mouse"});
+  EXPECT_EQ(specify.mode, Mode::calculator);
+  EXPECT_TRUE(specify.specify);
+
   EXPECT_FALSE(parse({"--batch"}).strict);
   const Options strict = parse({"--strict", "--batch"});
   EXPECT_EQ(strict.mode, Mode::batch);
@@ -174,6 +179,8 @@ TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
       {{"--mouse", "--batch"}, "durvo: '--mouse' goes with the calculator (no option) or --keys"},
       {{"--help", "--mouse"}, "durvo: '--mouse' goes with the calculator (no option) or --keys"},
       {{"--mouse", "--mouse"}, "durvo: option '--mouse' given twice"},
+      {{"--specify", "--keys"}, "durvo: '--specify' goes with the calculator (no option)"},
+      {{"--batch", "--specify"}, "durvo: '--specify' goes with the calculator (no option)"},
       {{"--eighths", "-1", "--frequency", "1MHz"},
        "durvo: --eighths '-1': not a whole number of eighths from 0 to 100000"},
       {{"--eighths", "1.5", "--frequency", "1MHz"},
@@ -252,7 +259,7 @@ TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
 
 TEST(Options, UsageAndHelpComeFromTheTable) {
   const std::string usage = usage_text();
-  EXPECT_EQ(usage.rfind("usage: durvo [--mouse] [--lines-file PATH] [--no-lines-file]\n"
+  EXPECT_EQ(usage.rfind("usage: durvo [--mouse] [--specify] [--lines-file PATH] [--no-lines-file]\n"
                         "             [--rig [HOST][:PORT]] [--rig-interval MS]\n",
                         0),
             0u);

@@ -15,15 +15,21 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "app/command_loop.h"
+#include "coax/piece_entry.h"
+#include "console/numbers/number_format.h"
+#include "screen/coax_panel.h"
 #include "terminal/tty_terminal.h"
 #include "tests/e2e/program_options.h"
 #include "tests/support/fake_terminal.h"
@@ -625,6 +631,51 @@ TEST(EndToEnd, UnderTmuxWithItsKeyNames) {
   EXPECT_TRUE(tmux.wait_for([&](Tmux& t) {
     return selection(t).starts_with("Increase Coax Length");
   })) << tmux.row(23);
+}
+
+// The number `name` holds in a one-line JSON object, as a single; NaN when it has none.
+float json_single(const std::string& json, const std::string& name) {
+  const std::string key = "\"" + name + "\":";
+  const std::size_t at = json.find(key);
+  if (at == std::string::npos) return std::numeric_limits<float>::quiet_NaN();
+  return std::strtof(json.c_str() + at + key.size(), nullptr);
+}
+
+// With --specify, keypad 2 and Enter ask on row 6; 3 eighths there show the figures the
+// one-shot answer gives for --eighths 3, through the panel's pictures.
+TEST(EndToEnd, SpecifyAsksForTheEighthsAndShowsTheAnswersFigures) {
+  std::optional<std::string> json = run({DURVO_BINARY, "--frequency", "14.2MHz", "--line", "1",
+                                         "--eighths", "3", "--json", "--no-lines-file"});
+  ASSERT_TRUE(json.has_value());
+  Session term(program_options({"--specify"}));
+  ASSERT_TRUE(term.wait_for_text("The Keyboard Selection is ?", timeout));
+  for (const Press& p : {f6, f1, typed("14.2"), enter, f12}) term.send(p.bytes);
+  ASSERT_TRUE(term.wait_for([&] { return term.screen().text(23, 53, 54) == "UP"; }, timeout))
+      << term.screen().dump();
+  term.send("\x1bOr\r");  // keypad 2 (the application keypad), Enter
+  ASSERT_TRUE(term.wait_for(
+      [&] { return term.screen().text(6, 22, 54) == std::string(piece_prompt); }, timeout))
+      << term.screen().dump();
+  EXPECT_EQ(term.screen().text(23, 53, 71), "Specify Coax Length");
+  term.send("3\r");
+
+  auto shown = [](std::string_view picture, float value) {
+    return format_picture(value, NumberPicture::parse(picture));
+  };
+  const std::string wavelengths =
+      shown(coax_picture::wavelengths, json_single(*json, "coax_wavelengths"));
+  EXPECT_EQ(wavelengths, "  0.375");
+  ASSERT_TRUE(term.wait_for([&] { return term.screen().text(20, 2, 8) == wavelengths; }, timeout))
+      << term.screen().dump();
+  const std::string length = shown(coax_picture::length, json_single(*json, "coax_length"));
+  const std::string capacitance =
+      shown(coax_picture::capacitance, json_single(*json, "total_capacitance"));
+  EXPECT_EQ(term.screen().text(20, 26, 25 + static_cast<int>(length.size())), length);
+  EXPECT_EQ(term.screen().text(20, 43, 48), "metres");
+  EXPECT_NE(json->find("\"coax_length_unit\":\"metres\""), std::string::npos);
+  EXPECT_EQ(term.screen().text(20, 67, 66 + static_cast<int>(capacitance.size())), capacitance);
+  EXPECT_EQ(term.screen().text(20, 76, 77), "pF");
+  EXPECT_EQ(term.screen().text(6, 1, 80), std::string(80, ' '));
 }
 
 // Where a terminal keeps the function keys for itself: Alt with the top-row keys, which

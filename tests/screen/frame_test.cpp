@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/fake_terminal.h"
 #include "tests/support/screen_text.h"
@@ -131,29 +132,41 @@ TEST_F(FrameTest, RedrawClearsWhatThePreviousPassLeft) {
 }
 
 // The handler run at the print's boundary replaces the selection with its phrase, and the
-// print writes the phrase. A typed line of 16 to 19 characters sits in a buffer of its own
-// size, which the phrase of 20 outgrows: the print must read the string after the handler,
-// not through a view of the buffer the string had at the call.
+// print writes the phrase. A typed line of 16 characters up to one shorter than the phrase
+// sits in a buffer of its own size, which the phrase (20 characters, or 19 for the third
+// trap's) outgrows: the print must read the string after the handler, not through a view
+// of the buffer the string had at the call.
 TEST(FrameTrap, SelectionIsWrittenAsTheHandlerAtItsBoundaryLeftIt) {
-  const std::string phrase = "Increase Coax Length";
-  const std::string typed[] = {"Mhz", std::string(16, 'a'), std::string(17, 'b'),
-                               std::string(18, 'c'), std::string(19, 'd')};
+  struct Trap {
+    TrapKey trap;
+    Key key;
+    std::string phrase;
+  };
+  const Trap traps[] = {
+      {TrapKey::keypad_right, Key::of(KeyKind::keypad_right), "Increase Coax Length"},
+      {TrapKey::keypad_down, Key::keypad_two(), "Specify Coax Length"},
+  };
   // The frame's last step boundary is that of the print of the selection.
   testing::KeyAtBoundaryTerminal counting;
   Console dry_run(counting);
   draw_main_frame(CalcState{}, dry_run);
-  for (const std::string& line : typed) {
-    SCOPED_TRACE("typed \"" + line + "\"");
-    testing::KeyAtBoundaryTerminal terminal(counting.boundaries);
-    Console console(terminal);
-    CalcState state;
-    console.trap_key(TrapKey::keypad_right, [&] { state.keyboard_selection = phrase; });
-    terminal.boundaries = 0;
-    state.keyboard_selection = std::string(line.begin(), line.end());  // just its size
+  for (const Trap& t : traps) {
+    std::vector<std::string> typed = {"Mhz"};
+    for (std::size_t n = 16; n < t.phrase.size(); ++n) typed.emplace_back(n, 'a');
+    for (const std::string& line : typed) {
+      SCOPED_TRACE("\"" + t.phrase + "\" over typed \"" + line + "\"");
+      testing::KeyAtBoundaryTerminal terminal(counting.boundaries, t.key);
+      Console console(terminal);
+      CalcState state;
+      console.trap_key(t.trap, [&] { state.keyboard_selection = t.phrase; });
+      terminal.boundaries = 0;
+      state.keyboard_selection = std::string(line.begin(), line.end());  // just its size
 
-    draw_main_frame(state, console);
-    ASSERT_TRUE(terminal.pressed);
-    EXPECT_EQ(cols(console.screen(), 23, selection_col, 80), phrase + std::string(8, ' '));
+      draw_main_frame(state, console);
+      ASSERT_TRUE(terminal.pressed);
+      EXPECT_EQ(cols(console.screen(), 23, selection_col, 80),
+                t.phrase + std::string(80 - selection_col + 1 - t.phrase.size(), ' '));
+    }
   }
 }
 

@@ -72,7 +72,7 @@ void KeyAtBoundaryTerminal::read_keys(Clock::time_point deadline, std::vector<Ke
   if (!due_) return FakeTerminal::read_keys(deadline, out);
   due_ = false;
   pressed = true;
-  out.push_back(Key::of(KeyKind::keypad_right));
+  out.push_back(key_);
 }
 
 }  // namespace durvo::testing

@@ -65,12 +65,13 @@ class FakeTerminal : public Terminal {
   std::deque<Scripted> script_;
 };
 
-// Counts the step boundaries (each asks whether input has arrived) and presses keypad 6 at
-// the one numbered `press_at`, so that its trap fires there. A run with `press_at` 0 only
-// counts, to find the number of the boundary a test aims at.
+// Counts the step boundaries (each asks whether input has arrived) and presses `key`
+// (keypad 6 unless told) at the one numbered `press_at`, so that its trap fires there. A run
+// with `press_at` 0 only counts, to find the number of the boundary a test aims at.
 class KeyAtBoundaryTerminal : public FakeTerminal {
  public:
-  explicit KeyAtBoundaryTerminal(int press_at = 0) : press_at_(press_at) {}
+  explicit KeyAtBoundaryTerminal(int press_at = 0, Key key = Key::of(KeyKind::keypad_right))
+      : press_at_(press_at), key_(key) {}
 
   bool input_may_have_arrived() override;
   void read_keys(Clock::time_point deadline, std::vector<Key>& out) override;
@@ -80,6 +81,7 @@ class KeyAtBoundaryTerminal : public FakeTerminal {
 
  private:
   int press_at_;
+  Key key_;
   bool due_ = false;
 };
 

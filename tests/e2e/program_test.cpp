@@ -545,8 +545,8 @@ class Tmux {
   bool start(const std::string& program, bool record = false) {
     if (config_home_.empty()) return false;
     std::vector<std::string> args{"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d"};
-    args.insert(args.end(), {"-s", "calc", "-e", "XDG_CONFIG_HOME=" + config_home_, "-x", "80",
-                             "-y", "25"});
+    args.insert(args.end(),
+                {"-s", "calc", "-e", "XDG_CONFIG_HOME=" + config_home_, "-x", "80", "-y", "25"});
     // The program runs as its command's words, without a shell.
     for (const std::string& word : pty::program_command({program})) args.push_back(word);
     if (record) {
@@ -644,8 +644,9 @@ float json_single(const std::string& json, const std::string& name) {
 // With --specify, keypad 2 and Enter ask on row 6; 3 eighths there show the figures the
 // one-shot answer gives for --eighths 3, through the panel's pictures.
 TEST(EndToEnd, SpecifyAsksForTheEighthsAndShowsTheAnswersFigures) {
-  std::optional<std::string> json = run({DURVO_BINARY, "--frequency", "14.2MHz", "--line", "1",
-                                         "--eighths", "3", "--json", "--no-lines-file"});
+  std::optional<std::string> json =
+      run(pty::program_command({DURVO_BINARY, "--frequency", "14.2MHz", "--line", "1", "--eighths",
+                                "3", "--json", "--no-lines-file"}));
   ASSERT_TRUE(json.has_value());
   Session term(program_options({"--specify"}));
   ASSERT_TRUE(term.wait_for_text("The Keyboard Selection is ?", timeout));

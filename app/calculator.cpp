@@ -9,12 +9,12 @@
 
 namespace durvo {
 
-int run_calculator(Terminal& terminal, std::vector<CoaxEntry>& user_rows, RigLink* rig,
+int run_calculator(Terminal& terminal, UserLines& user_lines, RigLink* rig,
                    const ScreenOptions& options) {
   Console console(terminal);
   CalcState state;
   CoaxCatalogue catalogue;
-  catalogue.user_rows = std::move(user_rows);
+  set_user_lines(catalogue, std::move(user_lines));
   start_up(state, catalogue, console, options);
   if (rig == nullptr) return run_command_loop(state, catalogue, console, options);
   RigFollower follower(*rig, console);

@@ -237,11 +237,10 @@ Key BatchSession::next_key() {
 }  // namespace
 
 BatchResult run_batch(ByteSource& input, const CommandReadReport& report,
-                      const std::vector<CoaxEntry>& user_rows, std::optional<double> radio_hz,
-                      bool strict) {
+                      const UserLines& user_lines, std::optional<double> radio_hz, bool strict) {
   CalcState state;
   CoaxCatalogue catalogue;
-  catalogue.user_rows = user_rows;
+  set_user_lines(catalogue, user_lines);
   BatchSession session(input, strict, catalogue, report);
   Console console(session, session);
   auto ended = [&session](BatchResult::End end) {

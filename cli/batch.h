@@ -13,6 +13,7 @@
 
 #include "app/calc_state.h"
 #include "coax/catalogue.h"
+#include "coax/user_lines.h"
 
 namespace durvo {
 
@@ -62,14 +63,14 @@ struct BatchResult {
 // valid UTF-8 gives its characters, any other byte a character of its own, and no escape
 // sequence is decoded. The line input takes or refuses each character as it does a typed
 // key; refusals are reported among the messages, one message per reason and line.
-// `user_rows` are the user's own lines, after the built-in ones. `radio_hz`, when given, is
+// `user_lines` are the user's own lines, after the built-in ones. `radio_hz`, when given, is
 // entered before the first command read as the screen enters the radio's frequency
 // (enter_frequency_in_hertz); one it refuses ends the run at once. A command line that names
 // no command, but for an empty one, adds the message "\"mhz\" names no command". With
 // `strict` the first character the line input refuses, line it refuses ("Redo from start")
 // or line that names no command ends the run there instead (End::refused_line).
 BatchResult run_batch(ByteSource& input, const CommandReadReport& report,
-                      const std::vector<CoaxEntry>& user_rows = {},
+                      const UserLines& user_lines = {},
                       std::optional<double> radio_hz = std::nullopt, bool strict = false);
 
 // The first character of `text`, its bytes read as batch reads them, that the line input

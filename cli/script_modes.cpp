@@ -33,10 +33,10 @@ void write_error(TextOutput& err, const std::string& message) {
 }
 
 // The built-in catalogue with the user's lines after it.
-CoaxCatalogue full_catalogue(const std::vector<CoaxEntry>& user_rows) {
+CoaxCatalogue full_catalogue(const UserLines& user_lines) {
   DataCursor cursor(CATALOGUE_TEXT);
   CoaxCatalogue catalogue = load_catalogue(cursor).catalogue;
-  catalogue.user_rows = user_rows;
+  set_user_lines(catalogue, user_lines);
   return catalogue;
 }
 
@@ -52,15 +52,15 @@ UsageError radio_refused(const RadioFrequency& radio) {
                     std::string(number, end) + " Hz, is not one the calculator takes"};
 }
 
-int batch_mode(const std::vector<CoaxEntry>& user_rows, bool strict, ByteSource& input,
-               TextOutput& out, TextOutput& err, const RadioFrequency* radio) {
+int batch_mode(const UserLines& user_lines, bool strict, ByteSource& input, TextOutput& out,
+               TextOutput& err, const RadioFrequency* radio) {
   const BatchResult result = run_batch(
       input,
       [&out](const CalcState& state, const CoaxCatalogue& catalogue,
              const std::vector<std::string>& messages) {
         out.write(state_object(state, catalogue, messages) + "\n");
       },
-      user_rows, radio_hz(radio), strict);
+      user_lines, radio_hz(radio), strict);
   if (result.end == BatchResult::End::radio_refused) throw radio_refused(*radio);
   if (result.end == BatchResult::End::refused_line) {
     write_error(err, "durvo: line " + std::to_string(result.line) + ": " + result.why);
@@ -75,8 +75,7 @@ int batch_mode(const std::vector<CoaxEntry>& user_rows, bool strict, ByteSource&
 // The answer for --frequency or --wavelength, or else for the radio's frequency, or for a
 // piece that needs none, as it is written: the text, or with --json the object and its line
 // end. nullopt when the calculator refuses the radio's frequency.
-std::optional<std::string> answer_text(const Options& options,
-                                       const std::vector<CoaxEntry>& user_rows,
+std::optional<std::string> answer_text(const Options& options, const UserLines& user_lines,
                                        const RadioFrequency* radio) {
   const bool frequency = options.frequency.has_value();
   const bool given = frequency || options.wavelength.has_value();
@@ -88,7 +87,7 @@ std::optional<std::string> answer_text(const Options& options,
     quantity = parse_quantity(frequency ? QuantityKind::frequency : QuantityKind::wavelength,
                               option, argument);
   }
-  const CoaxCatalogue catalogue = full_catalogue(user_rows);
+  const CoaxCatalogue catalogue = full_catalogue(user_lines);
   const int row = options.line ? resolve_line(catalogue, "--line", *options.line) : 0;
   // The calculator's own piece is the eighths, the target when the piece is given
   // otherwise; another electrical length leaves it at 0.
@@ -103,7 +102,7 @@ std::optional<std::string> answer_text(const Options& options,
         last = state;
         last_messages = m;
       },
-      user_rows, quantity ? std::nullopt : radio_hz(radio));
+      user_lines, quantity ? std::nullopt : radio_hz(radio));
   if (result.end == BatchResult::End::radio_refused) return std::nullopt;
   if (result.end != BatchResult::End::input_ended) {
     // The prompt refused the number and read the later lines as numbers too.
@@ -122,9 +121,9 @@ std::optional<std::string> answer_text(const Options& options,
   return plain_answer(last, catalogue, last_messages, piece);
 }
 
-int answer_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
-                const RadioFrequency* radio, TextOutput& out) {
-  const std::optional<std::string> text = answer_text(options, user_rows, radio);
+int answer_mode(const Options& options, const UserLines& user_lines, const RadioFrequency* radio,
+                TextOutput& out) {
+  const std::optional<std::string> text = answer_text(options, user_lines, radio);
   if (!text) throw radio_refused(*radio);
   out.write(*text);
   return 0;
@@ -134,10 +133,10 @@ int answer_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
 // rule), until the radio's news ends or --count answers are written. A fault is said once
 // until a frequency comes again; a frequency the calculator refuses once, as the screen
 // shows it "not used".
-int follow_mode(const Options& options, const std::vector<CoaxEntry>& user_rows, RadioWatch& radio,
+int follow_mode(const Options& options, const UserLines& user_lines, RadioWatch& radio,
                 TextOutput& out, TextOutput& err) {
   // A --line that names no row is said at once, not at the first reading.
-  if (options.line) resolve_line(full_catalogue(user_rows), "--line", *options.line);
+  if (options.line) resolve_line(full_catalogue(user_lines), "--line", *options.line);
   ReadingRule readings;
   bool fault_said = false;
   int answers = 0;
@@ -152,7 +151,7 @@ int follow_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
     fault_said = false;
     if (!readings.is_new(news.hz)) continue;
     const RadioFrequency reading{news.hz, radio.source()};
-    const std::optional<std::string> text = answer_text(options, user_rows, &reading);
+    const std::optional<std::string> text = answer_text(options, user_lines, &reading);
     if (!text) {
       readings.refused(news.hz);
       write_error(err, radio_refused(reading).message);
@@ -165,8 +164,8 @@ int follow_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
 }
 
 // The velocity factor from a measurement, as text, as JSON or as a lines file of one row.
-int measure_mode(const Options& options, const std::vector<CoaxEntry>& user_rows, TextOutput& out) {
-  const CoaxCatalogue catalogue = full_catalogue(user_rows);
+int measure_mode(const Options& options, const UserLines& user_lines, TextOutput& out) {
+  const CoaxCatalogue catalogue = full_catalogue(user_lines);
   std::optional<int> row;
   if (options.line) row = resolve_line(catalogue, "--line", *options.line);
   const float vf = measured_velocity_factor(options);
@@ -188,7 +187,7 @@ int measure_mode(const Options& options, const std::vector<CoaxEntry>& user_rows
 
 int lines_mode(const Options& options, const UserLines& user_lines, TextOutput& out,
                TextOutput& err) {
-  const CoaxCatalogue catalogue = full_catalogue(user_lines.rows);
+  const CoaxCatalogue catalogue = full_catalogue(user_lines);
   if (!options.check) {
     out.write(options.json ? catalogue_array(catalogue) + "\n" : catalogue_table(catalogue));
     return 0;
@@ -228,11 +227,11 @@ int run_script_mode(const Options& options, const UserLines& user_lines, ByteSou
   return guarded(err, [&] {
     switch (options.mode) {
       case Mode::batch:
-        return batch_mode(user_lines.rows, options.strict, input, out, err, radio);
+        return batch_mode(user_lines, options.strict, input, out, err, radio);
       case Mode::answer:
-        return answer_mode(options, user_lines.rows, radio, out);
+        return answer_mode(options, user_lines, radio, out);
       case Mode::measure:
-        return measure_mode(options, user_lines.rows, out);
+        return measure_mode(options, user_lines, out);
       case Mode::lines:
         return lines_mode(options, user_lines, out, err);
       case Mode::calculator:
@@ -245,9 +244,9 @@ int run_script_mode(const Options& options, const UserLines& user_lines, ByteSou
   });
 }
 
-int run_follow_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
-                    RadioWatch& radio, TextOutput& out, TextOutput& err) {
-  return guarded(err, [&] { return follow_mode(options, user_rows, radio, out, err); });
+int run_follow_mode(const Options& options, const UserLines& user_lines, RadioWatch& radio,
+                    TextOutput& out, TextOutput& err) {
+  return guarded(err, [&] { return follow_mode(options, user_lines, radio, out, err); });
 }
 
 int write_text_output(std::string_view text, TextOutput& out, TextOutput& err) {

@@ -69,8 +69,8 @@ int run_script_mode(const Options& options, const UserLines& user_lines, ByteSou
 // it is made, until its news ends or --count answers are written (status 0). A fault is
 // one line on `err` until a frequency comes again; so is a frequency the calculator
 // refuses, once. The same rules as run_script_mode otherwise.
-int run_follow_mode(const Options& options, const std::vector<CoaxEntry>& user_rows,
-                    RadioWatch& radio, TextOutput& out, TextOutput& err);
+int run_follow_mode(const Options& options, const UserLines& user_lines, RadioWatch& radio,
+                    TextOutput& out, TextOutput& err);
 
 // Writes `text` to `out` with the same rules (for --help and --version).
 int write_text_output(std::string_view text, TextOutput& out, TextOutput& err);

@@ -161,6 +161,32 @@ std::optional<LossFit> matched_loss_fit(int row) {
   return fit_matched_loss(data->points);
 }
 
+LossMiss worst_miss(const LossFit& fit, std::span<const LossPoint> points) {
+  LossMiss worst;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const double published = points[i].db_per_100ft;
+    const double fitted = matched_loss_db_per_100ft(fit, points[i].mhz);
+    const double relative = std::fabs(fitted - published) / published;
+    if (relative > worst.relative) worst = {i, relative};
+  }
+  return worst;
+}
+
+std::optional<RowLoss> row_loss(const CoaxCatalogue& catalogue, int row) {
+  if (row < 0 || row >= catalogue.row_count()) return std::nullopt;
+  if (!catalogue.is_user_row(row)) {
+    const LossData* data = loss_data(row);
+    if (!data) return std::nullopt;
+    return RowLoss{*fit_matched_loss(data->points), data->points, data->source, data->generic_only};
+  }
+  const auto index = static_cast<std::size_t>(row - coax_rows);
+  if (index >= catalogue.user_losses.size()) return std::nullopt;
+  const UserLoss& loss = catalogue.user_losses[index];
+  const std::optional<LossFit> fit = fit_matched_loss(loss.points);
+  if (!fit) return std::nullopt;
+  return RowLoss{*fit, loss.points, loss.source, false};
+}
+
 float matched_loss_db_per_100ft(const LossFit& fit, float f_mhz) {
   if (!(f_mhz > 0)) return 0;
   const double f = f_mhz;

@@ -3,10 +3,12 @@
 // figure is shown is for the screen.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace durvo {
 
@@ -24,6 +26,13 @@ struct LossData {
   std::span<const LossPoint> points;
   std::string_view source;
   bool generic_only;
+};
+
+// The points of one of the user's own lines and where they come from, as its file gave them
+// (coax/user_lines.h): at rising frequencies, each loss above 0. No points: no figures.
+struct UserLoss {
+  std::vector<LossPoint> points;
+  std::string source;
 };
 
 // The rows that have published points, in row order. Every other row, the user's own lines
@@ -51,6 +60,33 @@ std::optional<LossFit> fit_matched_loss(std::span<const LossPoint> points);
 
 // The fit of the row's published points; none for a row without them.
 std::optional<LossFit> matched_loss_fit(int row);
+
+// How closely a fit must meet every point: a maker's table fits the form within 5%; a user's
+// own measurements scatter more.
+inline constexpr double published_loss_tolerance = 0.05;
+inline constexpr double user_loss_tolerance = 0.10;
+
+// The point the fit misses most, and by how much: |fitted - point| / point.
+struct LossMiss {
+  std::size_t index = 0;
+  double relative = 0;
+};
+LossMiss worst_miss(const LossFit& fit, std::span<const LossPoint> points);
+
+struct CoaxCatalogue;
+
+// A row's loss figures, whoever gave them: the fit, the points it was fitted to and where
+// they were published. Views into the built-in table or the catalogue, which stays as it is.
+struct RowLoss {
+  LossFit fit;
+  std::span<const LossPoint> points;
+  std::string_view source;
+  bool generic_only = false;  // the built-in table's flag; a user's line has its own points
+};
+
+// The loss figures of any row of the catalogue: the built-in table's for rows 0 to 66, the
+// user's file's for rows 67 on; none for a row without points.
+std::optional<RowLoss> row_loss(const CoaxCatalogue& catalogue, int row);
 
 // The fitted matched loss at `f_mhz`, in dB per 100 ft; 0 at a frequency of 0 or below (or
 // not a number).

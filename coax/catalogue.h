@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "coax/attenuation.h"
 #include "console/console_numbers.h"
 
 namespace durvo {
@@ -25,10 +26,13 @@ struct CoaxEntry {
 inline constexpr int coax_rows = 67;  // rows 0..66; row 0 names no coax type
 
 // Rows 0 to 66 are the built-in ones; the user's own lines, when there are any, are rows 67
-// on, in the order of their file.
+// on, in the order of their file. The loss figures of the built-in rows are in
+// coax/attenuation's table; those of the user's rows are beside them, by the same index (a
+// row past the end of `user_losses` has none). row_loss answers for either.
 struct CoaxCatalogue {
   std::array<CoaxEntry, coax_rows> rows{};
   std::vector<CoaxEntry> user_rows;
+  std::vector<UserLoss> user_losses;
   int row_count() const { return coax_rows + static_cast<int>(user_rows.size()); }
   bool is_user_row(int index) const { return index >= coax_rows; }
   const CoaxEntry& row(int index) const {

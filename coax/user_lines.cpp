@@ -1,9 +1,13 @@
 // Reads and checks the user's own lines; every fault becomes one message with its line.
 #include "coax/user_lines.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <optional>
 
+#include "coax/attenuation.h"
 #include "console/numbers/number_syntax.h"
 #include "console/quote.h"
 #include "console/utf8.h"
@@ -19,6 +23,14 @@ constexpr CoaxColumn listed_columns[] = {
     CoaxColumn::pf_per_foot,
 };
 constexpr std::size_t column_count = std::size(listed_columns);
+
+// A column of the file: one of CoaxEntry's fields, or one of the two a file may add for the
+// line's matched loss.
+struct FileColumn {
+  enum class Kind { entry, loss_points, loss_source };
+  Kind kind = Kind::entry;
+  CoaxColumn entry{};  // for Kind::entry
+};
 
 bool is_utf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
@@ -89,22 +101,50 @@ std::string_view trim_blanks(std::string_view s) {
   return s;
 }
 
-// The fault of one text field, or empty.
-std::string check_text(CoaxColumn column, std::string_view value) {
-  const std::string_view name = coax_field(column).name;
-  const TextShape shape = shape_of(value);
+// What a text column takes: how many characters, whether it may be empty, and whether a
+// text of blanks alone says anything.
+struct TextRule {
+  std::string_view name;
+  std::size_t most;
+  bool required;
+  bool blanks_refused;
+};
+
+TextRule entry_text_rule(CoaxColumn column) {
   const bool is_name = column == CoaxColumn::name;
-  const std::size_t most = is_name ? coax_name_max : coax_dielectric_max;
-  if (is_name && shape.characters == 0) return std::string(name) + " is empty";
-  if (is_name && shape.blank) return std::string(name) + " is only blanks";
-  if (shape.characters > most) {
-    return std::string(name) + " has " + std::to_string(shape.characters) +
-           " characters, more than " + std::to_string(most);
+  return {coax_field(column).name, is_name ? coax_name_max : coax_dielectric_max, is_name, is_name};
+}
+
+constexpr TextRule loss_source_rule{coax_loss_source_column, coax_loss_source_max, false, true};
+
+// The fault of one text field, or empty.
+std::string check_text(const TextRule& rule, std::string_view value) {
+  const std::string name(rule.name);
+  const TextShape shape = shape_of(value);
+  if (rule.required && shape.characters == 0) return name + " is empty";
+  if (rule.blanks_refused && shape.characters > 0 && shape.blank) return name + " is only blanks";
+  if (shape.characters > rule.most) {
+    return name + " has " + std::to_string(shape.characters) + " characters, more than " +
+           std::to_string(rule.most);
   }
   if (shape.refused) {
-    return std::string(name) + " holds " + code_point(*shape.refused) +
+    return name + " holds " + code_point(*shape.refused) +
            ", which is not a printable character one cell wide";
   }
+  return {};
+}
+
+// The number a field or a part of one holds, if it is one: `text` whole, in the number
+// syntax, within the single range. Else the fault, which `what` begins.
+std::string read_single(const std::string& what, std::string_view text, float& out) {
+  const ScanResult scan = scan_number(text);
+  if (scan.status == ScanStatus::overflow) {
+    return what + " " + quoted_text(text, '"') + " is beyond the single-precision range";
+  }
+  if (scan.status != ScanStatus::good || scan.terminator != text.size()) {
+    return what + " " + quoted_text(text, '"') + " is not a number";
+  }
+  out = scan.value == 0 ? 0.0f : scan.value;  // no -0
   return {};
 }
 
@@ -112,14 +152,8 @@ std::string check_text(CoaxColumn column, std::string_view value) {
 std::string check_number(CoaxColumn column, std::string_view text, float& out) {
   const std::string name(coax_field(column).name);
   if (trim_blanks(text).empty()) return name + " is empty";
-  const ScanResult scan = scan_number(text);
-  if (scan.status == ScanStatus::overflow) {
-    return name + " " + quoted_text(text, '"') + " is beyond the single-precision range";
-  }
-  if (scan.status != ScanStatus::good || scan.terminator != text.size()) {
-    return name + " " + quoted_text(text, '"') + " is not a number";
-  }
-  const float value = scan.value == 0 ? 0.0f : scan.value;  // no -0
+  float value = 0;
+  if (std::string fault = read_single(name, text, value); !fault.empty()) return fault;
   if (column == CoaxColumn::velocity_factor) {
     if (!(value > 0 && value <= 1)) {
       return name + " " + quoted_text(text, '"') + " is not above 0 and at most 1";
@@ -128,6 +162,78 @@ std::string check_number(CoaxColumn column, std::string_view text, float& out) {
     return name + " " + quoted_text(text, '"') + " is negative";
   }
   out = value;
+  return {};
+}
+
+// "12.5": a figure of a message, as short as reads back.
+std::string short_number(double value) {
+  std::array<char, 32> buf{};
+  const auto end = std::to_chars(buf.data(), buf.data() + buf.size(), static_cast<float>(value));
+  return std::string(buf.data(), end.ptr);
+}
+
+// A point as the file wrote it, and as read.
+struct WrittenPoint {
+  std::string_view text;
+  LossPoint point;
+};
+
+// The fault of a field of loss points, or empty; `points` holds them, at rising
+// frequencies, when there is none. An empty field holds none.
+std::string check_loss_points(std::string_view field, std::vector<LossPoint>& points) {
+  const std::string name(coax_loss_points_column);
+  std::vector<WrittenPoint> written;
+  for (std::string_view rest = field; !rest.empty();) {
+    const std::size_t blank = rest.find(' ');
+    const std::string_view text = rest.substr(0, blank);
+    rest.remove_prefix(blank == std::string_view::npos ? rest.size() : blank + 1);
+    if (text.empty()) continue;
+    const std::string what = name + " point " + quoted_text(text, '"');
+    const std::size_t colon = text.find(':');
+    if (colon == 0 || colon == std::string_view::npos || colon + 1 == text.size() ||
+        text.find(':', colon + 1) != std::string_view::npos) {
+      return what + " is not MHz:dB";
+    }
+    WrittenPoint p{text, {}};
+    if (std::string fault = read_single(what + ":", text.substr(0, colon), p.point.mhz);
+        !fault.empty()) {
+      return fault;
+    }
+    if (std::string fault = read_single(what + ":", text.substr(colon + 1), p.point.db_per_100ft);
+        !fault.empty()) {
+      return fault;
+    }
+    if (!(p.point.mhz > 0)) return what + ": the frequency is not above 0";
+    if (!(p.point.db_per_100ft > 0)) return what + ": the loss is not above 0";
+    written.push_back(p);
+  }
+  if (written.empty()) return {};
+  if (written.size() < 2) return name + " has 1 point, and a fit needs at least 2";
+
+  // In the order of the frequencies, and of the file among equal ones, so that the second of
+  // two points at one frequency is the one named.
+  std::stable_sort(
+      written.begin(), written.end(),
+      [](const WrittenPoint& a, const WrittenPoint& b) { return a.point.mhz < b.point.mhz; });
+  for (std::size_t i = 1; i < written.size(); ++i) {
+    if (written[i].point.mhz == written[i - 1].point.mhz) {
+      return name + " point " + quoted_text(written[i].text, '"') +
+             ": its frequency is given twice";
+    }
+  }
+  std::vector<LossPoint> read;
+  read.reserve(written.size());
+  for (const WrittenPoint& p : written) read.push_back(p.point);
+  const LossFit fit = *fit_matched_loss(read);
+  const LossMiss miss = worst_miss(fit, read);
+  if (miss.relative > user_loss_tolerance) {
+    // Rounded up to a tenth of a percent, so that what is said to be more is shown so.
+    const double percent = std::ceil(miss.relative * 1000) / 10;
+    return name + ": the fit " + short_number(fit.k1) + " sqrt(f) + " + short_number(fit.k2) +
+           " f misses the point " + quoted_text(written[miss.index].text, '"') + " by " +
+           short_number(percent) + "%, more than " + short_number(user_loss_tolerance * 100) + "%";
+  }
+  points = std::move(read);
   return {};
 }
 
@@ -140,23 +246,39 @@ std::string all_columns() {
   return names;
 }
 
+std::optional<FileColumn> column_named(std::string_view name) {
+  for (CoaxColumn c : listed_columns) {
+    if (coax_field(c).name == name) return FileColumn{FileColumn::Kind::entry, c};
+  }
+  if (name == coax_loss_points_column) return FileColumn{FileColumn::Kind::loss_points};
+  if (name == coax_loss_source_column) return FileColumn{FileColumn::Kind::loss_source};
+  return std::nullopt;
+}
+
 // The header's columns, each field of the file mapped to its column; or a fault.
-std::string read_header(std::string_view line, std::vector<CoaxColumn>& order) {
+std::string read_header(std::string_view line, std::vector<FileColumn>& order) {
   std::array<bool, column_count> seen{};
+  bool seen_points = false;
+  bool seen_source = false;
   for (std::string_view field : split_tabs(line)) {
     const std::string_view wanted = trim_blanks(field);
-    std::optional<CoaxColumn> found;
-    for (CoaxColumn c : listed_columns) {
-      if (coax_field(c).name == wanted) found = c;
-    }
+    const std::optional<FileColumn> found = column_named(wanted);
     if (!found) {
       // Cut shorter than other quotes, so that with the list of columns the message stays
       // within 200 characters.
       constexpr std::size_t most = 21;
+      if (wanted.starts_with("coax_loss")) {
+        return "the header names " + quoted_text(wanted, '"', most) +
+               ", which is no column; the loss columns are " +
+               std::string(coax_loss_points_column) + " and " +
+               std::string(coax_loss_source_column);
+      }
       return "the header names " + quoted_text(wanted, '"', most) +
              ", which is no column; the columns are " + all_columns();
     }
-    bool& once = seen[static_cast<std::size_t>(*found)];
+    bool& once = found->kind == FileColumn::Kind::entry
+                     ? seen[static_cast<std::size_t>(found->entry)]
+                     : (found->kind == FileColumn::Kind::loss_points ? seen_points : seen_source);
     if (once) return "the header names " + std::string(wanted) + " twice";
     once = true;
     order.push_back(*found);
@@ -166,26 +288,46 @@ std::string read_header(std::string_view line, std::vector<CoaxColumn>& order) {
       return "the header lacks the column " + std::string(coax_field(c).name);
     }
   }
+  if (seen_source && !seen_points) {
+    return "the header names " + std::string(coax_loss_source_column) + " without " +
+           std::string(coax_loss_points_column);
+  }
   return {};
 }
 
-std::string read_row(std::string_view line, const std::vector<CoaxColumn>& order,
-                     CoaxEntry& entry) {
+std::string read_row(std::string_view line, const std::vector<FileColumn>& order, CoaxEntry& entry,
+                     UserLoss& loss) {
   const std::vector<std::string_view> fields = split_tabs(line);
   if (fields.size() != order.size()) {
     return std::to_string(fields.size()) + " fields, where the header names " +
            std::to_string(order.size()) + " columns";
   }
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    const CoaxField& field = coax_field(order[i]);
     std::string fault;
-    if (field.text) {
-      fault = check_text(order[i], fields[i]);
-      if (fault.empty()) entry.*field.text = std::string(fields[i]);
-    } else {
-      fault = check_number(order[i], fields[i], entry.*field.number);
+    switch (order[i].kind) {
+      case FileColumn::Kind::entry: {
+        const CoaxField& field = coax_field(order[i].entry);
+        if (field.text) {
+          fault = check_text(entry_text_rule(order[i].entry), fields[i]);
+          if (fault.empty()) entry.*field.text = std::string(fields[i]);
+        } else {
+          fault = check_number(order[i].entry, fields[i], entry.*field.number);
+        }
+        break;
+      }
+      case FileColumn::Kind::loss_points:
+        fault = check_loss_points(fields[i], loss.points);
+        break;
+      case FileColumn::Kind::loss_source:
+        fault = check_text(loss_source_rule, fields[i]);
+        if (fault.empty()) loss.source = std::string(fields[i]);
+        break;
     }
     if (!fault.empty()) return fault;
+  }
+  if (!loss.source.empty() && loss.points.empty()) {
+    return std::string(coax_loss_source_column) + " names a source, but " +
+           std::string(coax_loss_points_column) + " has no points";
   }
   return {};
 }
@@ -196,7 +338,7 @@ std::string check_coax_name(std::string_view name) {
   const std::string_view column = coax_field(CoaxColumn::name).name;
   if (!is_utf8(name)) return std::string(column) + " is not UTF-8 text";
   if (name.starts_with('#')) return std::string(column) + " begins with #, which begins a comment";
-  return check_text(CoaxColumn::name, name);
+  return check_text(entry_text_rule(CoaxColumn::name), name);
 }
 
 UserLines read_user_lines(std::string_view text, std::string_view file_name) {
@@ -205,13 +347,14 @@ UserLines read_user_lines(std::string_view text, std::string_view file_name) {
   const auto fail = [&](const std::string& what) {
     result.rows.clear();
     result.places.clear();
+    result.losses.clear();
     result.error = shown_file_name(file_name) + ":" + std::to_string(line_number) + ": " + what;
     return result;
   };
   const std::string_view whole = text;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte-order mark
 
-  std::vector<CoaxColumn> order;
+  std::vector<FileColumn> order;
   bool have_header = false;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
@@ -238,12 +381,19 @@ UserLines read_user_lines(std::string_view text, std::string_view file_name) {
       return fail("more than " + std::to_string(user_lines_max_rows) + " rows");
     }
     CoaxEntry entry;
-    const std::string fault = read_row(line, order, entry);
+    UserLoss loss;
+    const std::string fault = read_row(line, order, entry, loss);
     if (!fault.empty()) return fail(fault);
     result.rows.push_back(std::move(entry));
     result.places.push_back(shown_file_name(file_name) + ":" + std::to_string(line_number));
+    result.losses.push_back(std::move(loss));
   }
   return result;
+}
+
+void set_user_lines(CoaxCatalogue& catalogue, UserLines lines) {
+  catalogue.user_rows = std::move(lines.rows);
+  catalogue.user_losses = std::move(lines.losses);
 }
 
 }  // namespace durvo

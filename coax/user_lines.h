@@ -13,11 +13,17 @@ namespace durvo {
 
 inline constexpr std::size_t user_lines_max_rows = 1000;
 inline constexpr std::size_t user_lines_max_bytes = 256 * 1024;
-inline constexpr std::size_t coax_name_max = 36;        // as long as the longest built-in name
-inline constexpr std::size_t coax_dielectric_max = 13;  // the room after " Dielectric   = "
+inline constexpr std::size_t coax_name_max = 36;          // as long as the longest built-in name
+inline constexpr std::size_t coax_dielectric_max = 13;    // the room after " Dielectric   = "
+inline constexpr std::size_t coax_loss_source_max = 240;  // a data sheet's title, date, address
+
+// The two columns a file may add for a line's matched loss.
+inline constexpr std::string_view coax_loss_points_column = "coax_loss_db_per_100ft";
+inline constexpr std::string_view coax_loss_source_column = "coax_loss_source";
 
 struct UserLines {
   std::vector<CoaxEntry> rows;      // in the order of the file
+  std::vector<UserLoss> losses;     // one for each row, by the same index
   std::vector<std::string> places;  // "FILE:LINE" of each row, for warnings about it
   std::string error;                // "FILE:LINE: what is wrong"; empty when the text is good
 };
@@ -29,13 +35,24 @@ struct UserLines {
 // are read by the calculator's number syntax into singles; the velocity factor must be
 // above 0 and at most 1, the other numbers not below 0 (0 is "no figure"). A name has 1 to
 // 36 characters and a dielectric at most 13, each one printable and one cell wide. A text
-// over 256 KiB or with more than 1,000 rows is refused. The first fault found is the answer,
-// and then `rows` is empty.
+// over 256 KiB or with more than 1,000 rows is refused.
+//
+// The header may also name coax_loss_db_per_100ft, and with it coax_loss_source. A row's
+// points are MHz:dB pairs separated by blanks ("10:0.4 30:0.7 50:0.9"), read as the other
+// numbers are: at least two, each frequency and loss above 0, no frequency twice, and the
+// fit of coax/attenuation.h meeting every point within 10%; they are kept at rising
+// frequencies. An empty field is no points. The source is free text of at most 240
+// characters, checked as a name is; a row gives one only with points.
+//
+// The first fault found is the answer, and then `rows` and `losses` are empty.
 UserLines read_user_lines(std::string_view text, std::string_view file_name);
 
 // The fault of a name as the file's coax_name column holds it ("coax_name has 40
 // characters, more than 36"), or empty when the file takes it; a name that would begin
 // a comment, with "#", is a fault too.
 std::string check_coax_name(std::string_view name);
+
+// The catalogue with `lines`' rows and their loss figures as its user's rows.
+void set_user_lines(CoaxCatalogue& catalogue, UserLines lines);
 
 }  // namespace durvo

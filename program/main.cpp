@@ -82,14 +82,14 @@ int on_terminal(const std::function<int(TtyTerminal&)>& body, std::chrono::milli
 }
 
 // The calculator, following the radio with --rig.
-int calculator_mode(const Options& options, std::vector<CoaxEntry>& user_rows, Mouse mouse) {
+int calculator_mode(const Options& options, UserLines& user_lines, Mouse mouse) {
   // The calculator draws its first frame at once; the answer is taken when it comes.
   constexpr std::chrono::milliseconds no_wait{0};
   constexpr TtyTerminal::Screen screen = TtyTerminal::Screen::alternate;
   const ScreenOptions screen_options{.specify = options.specify};
   if (!options.rig) {
     return on_terminal(
-        [&](TtyTerminal& t) { return run_calculator(t, user_rows, nullptr, screen_options); },
+        [&](TtyTerminal& t) { return run_calculator(t, user_lines, nullptr, screen_options); },
         no_wait, screen, mouse);
   }
   // The one lookup, before the terminal is taken, so that a bad name is said plainly.
@@ -102,7 +102,7 @@ int calculator_mode(const Options& options, std::vector<CoaxEntry>& user_rows, M
   RigClient client(std::move(place->addresses), timing);
   RigClientLink link(client);
   return on_terminal(
-      [&](TtyTerminal& t) { return run_calculator(t, user_rows, &link, screen_options); }, no_wait,
+      [&](TtyTerminal& t) { return run_calculator(t, user_lines, &link, screen_options); }, no_wait,
       screen, mouse);
 }
 
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   }
   switch (options.mode) {
     case Mode::calculator:
-      return calculator_mode(options, lines.rows, mouse);
+      return calculator_mode(options, lines, mouse);
     case Mode::keys:
       // The key test waits, so that its first line can say what the terminal answered,
       // and writes on the normal screen, where its lines stay to be read and copied.
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
   if (options.mode == Mode::version) {
     return write_text_output("durvo " DURVO_VERSION "\n", out, err);
   }
-  if (options.follow) return follow_radio(options, lines.rows, out, err);
+  if (options.follow) return follow_radio(options, lines, out, err);
   // --rig goes only with the script modes that take the radio's frequency.
   std::optional<RadioFrequency> radio;
   if (options.rig) {

@@ -143,7 +143,7 @@ RadioWatch::News RigClientWatch::next() {
 
 }  // namespace
 
-int follow_radio(const Options& options, const std::vector<CoaxEntry>& user_rows, TextOutput& out,
+int follow_radio(const Options& options, const UserLines& user_lines, TextOutput& out,
                  TextOutput& err) {
   std::optional<RigPlace> place = rig_place(*options.rig);
   if (!place) return usage_status;
@@ -158,7 +158,7 @@ int follow_radio(const Options& options, const std::vector<CoaxEntry>& user_rows
   // A terminal's input is the user's typing, not the end of a pipe: it is left alone.
   const int input_fd = ::isatty(STDIN_FILENO) ? -1 : STDIN_FILENO;
   RigClientWatch watch(client, place->name, stop->fd(), input_fd);
-  return run_follow_mode(options, user_rows, watch, out, err);
+  return run_follow_mode(options, user_lines, watch, out, err);
 }
 
 }  // namespace durvo

@@ -44,7 +44,7 @@ std::optional<RadioFrequency> read_radio(const std::string& text);
 // --follow: the answers for the radio at --rig, on `out`, until SIGINT or SIGTERM, the end
 // of standard input (unless that is a terminal, which is left alone) or --count answers.
 // Returns the exit status; a bad --rig is said on stderr first, with usage_status.
-int follow_radio(const Options& options, const std::vector<CoaxEntry>& user_rows, TextOutput& out,
+int follow_radio(const Options& options, const UserLines& user_lines, TextOutput& out,
                  TextOutput& err);
 
 }  // namespace durvo

@@ -231,6 +231,8 @@ TEST(Answers, TheUsersLinesFollowRowSixtySixMarkedAsTheirs) {
 
   // The answer for the user's row is the answer for row 45, whose figures it has.
   const Quantity q = parse_quantity(QuantityKind::frequency, "--frequency", "14.2MHz");
+  UserLines user_lines;
+  user_lines.rows = catalogue.user_rows;
   auto answer = [&](int row) {
     TextSource source(answer_lines(q, row, 3));
     CalcState last;
@@ -239,7 +241,7 @@ TEST(Answers, TheUsersLinesFollowRowSixtySixMarkedAsTheirs) {
         [&](const CalcState& s, const CoaxCatalogue&, const std::vector<std::string>&) {
           last = s;
         },
-        catalogue.user_rows);
+        user_lines);
     return plain_answer(last, catalogue, {});
   };
   const std::string built_in_answer = answer(45);

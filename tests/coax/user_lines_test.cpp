@@ -6,7 +6,13 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
+
+#include "coax/attenuation.h"
+#include "tests/support/same_single.h"
 
 namespace durvo {
 namespace {
@@ -42,6 +48,166 @@ TEST(UserLines, ReadsRowsInFileOrderWithTheNumbersAsSingles) {
   EXPECT_EQ(read.rows[1].coax_name, "Ladder line");
   EXPECT_EQ(read.rows[1].coax_zo_ohms, 450.0f);
   EXPECT_EQ(read.rows[1].coax_velocity_factor, 0.91f);
+  // Without the loss columns every row has no loss figures.
+  ASSERT_EQ(read.losses.size(), 2u);
+  EXPECT_TRUE(read.losses[0].points.empty() && read.losses[0].source.empty());
+  EXPECT_TRUE(read.losses[1].points.empty() && read.losses[1].source.empty());
+}
+
+const std::string loss_header =
+    header.substr(0, header.size() - 1) + "\tcoax_loss_db_per_100ft\tcoax_loss_source\n";
+// good_row with its loss fields.
+std::string loss_row(const std::string& points, const std::string& source) {
+  return good_row.substr(0, good_row.size() - 1) + "\t" + points + "\t" + source + "\n";
+}
+
+// The points are kept at rising frequencies as the number syntax reads them, with their
+// source; a row may have none, and the source column may be left out.
+TEST(UserLines, ReadsTheLossPointsAndTheirSource) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<LossPoint> points;
+    std::string source;
+  };
+  const std::vector<LossPoint> example = {
+      {10, 0.4f}, {30, 0.7f}, {50, 0.9f}, {150, 1.5f}, {450, 2.7f}};
+  const Case cases[] = {
+      {"a measured set",
+       loss_header + loss_row("10:0.4 30:0.7 50:0.9 150:1.5 450:2.7", "NanoVNA, 2024"), example,
+       "NanoVNA, 2024"},
+      {"out of order, with more blanks",
+       loss_header + loss_row(" 450:2.7  10:0.4 150:1.5 50:0.9 30:0.7 ", "x"), example, "x"},
+      {"the number syntax",
+       loss_header + loss_row("1E1:4E-1 &H1E:.7", ""),
+       {{10, 0.4f}, {30, 0.7f}},
+       ""},
+      {"within 10%: 30 MHz is missed by 9.6%",
+       loss_header + loss_row("10:0.4 30:0.6 50:0.9 150:1.5 450:2.7", "mine"),
+       {{10, 0.4f}, {30, 0.6f}, {50, 0.9f}, {150, 1.5f}, {450, 2.7f}},
+       "mine"},
+      {"no points", loss_header + loss_row("", ""), {}, ""},
+      {"blanks for no points", loss_header + loss_row("   ", ""), {}, ""},
+      {"the points without a source column",
+       header.substr(0, header.size() - 1) + "\tcoax_loss_db_per_100ft\n" +
+           good_row.substr(0, good_row.size() - 1) + "\t10:0.4 40:0.8\n",
+       {{10, 0.4f}, {40, 0.8f}},
+       ""},
+      {"the loss columns first",
+       "coax_loss_source\tcoax_loss_db_per_100ft\t" + header + "Belden\t10:0.4 40:0.8\t" + good_row,
+       {{10, 0.4f}, {40, 0.8f}},
+       "Belden"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const UserLines read = read_user_lines(c.text, "f");
+    ASSERT_EQ(read.error, "");
+    ASSERT_EQ(read.rows.size(), 1u);
+    ASSERT_EQ(read.losses.size(), 1u);
+    EXPECT_EQ(read.rows[0].coax_name, "**   My RG-213   **");
+    const UserLoss& loss = read.losses[0];
+    ASSERT_EQ(loss.points.size(), c.points.size());
+    for (std::size_t i = 0; i < c.points.size(); ++i) {
+      EXPECT_SAME_SINGLE(loss.points[i].mhz, c.points[i].mhz);
+      EXPECT_SAME_SINGLE(loss.points[i].db_per_100ft, c.points[i].db_per_100ft);
+    }
+    EXPECT_EQ(loss.source, c.source);
+  }
+}
+
+// The catalogue answers for a user's row with the fit of its points, the same fit as a
+// built-in row's.
+TEST(UserLines, TheCatalogueGivesAUsersRowTheFitOfItsPoints) {
+  const UserLines read = read_user_lines(
+      loss_header + loss_row("50:1.50 150:2.70 450:4.97 850:7.53", "copied") + loss_row("", ""),
+      "f");
+  ASSERT_EQ(read.error, "");
+  CoaxCatalogue catalogue;
+  set_user_lines(catalogue, read);
+  ASSERT_EQ(catalogue.row_count(), coax_rows + 2);
+  const std::optional<RowLoss> mine = row_loss(catalogue, coax_rows);
+  const std::optional<RowLoss> built_in = row_loss(catalogue, 45);  // the same points
+  ASSERT_TRUE(mine && built_in);
+  EXPECT_SAME_SINGLE(mine->fit.k1, built_in->fit.k1);
+  EXPECT_SAME_SINGLE(mine->fit.k2, built_in->fit.k2);
+  EXPECT_SAME_SINGLE(mine->fit.min_mhz, 50.0f);
+  EXPECT_SAME_SINGLE(mine->fit.max_mhz, 850.0f);
+  EXPECT_EQ(mine->source, "copied");
+  EXPECT_EQ(mine->points.size(), 4u);
+  EXPECT_FALSE(row_loss(catalogue, coax_rows + 1).has_value());
+  EXPECT_FALSE(row_loss(catalogue, coax_rows + 2).has_value());  // no such row
+  EXPECT_FALSE(row_loss(catalogue, -1).has_value());
+  EXPECT_FALSE(row_loss(catalogue, 1).has_value());
+  // Rows given without their loss figures have none.
+  catalogue.user_losses.clear();
+  EXPECT_FALSE(row_loss(catalogue, coax_rows).has_value());
+}
+
+// Each fault of the loss columns names its line, as the other faults do, in one line of at
+// most 200 characters after "FILE:LINE: ".
+TEST(UserLines, EveryFaultOfTheLossColumnsNamesItsLine) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string error;
+  };
+  const std::string p = "my.tsv:2: coax_loss_db_per_100ft";
+  const auto points = [&](const std::string& text) { return loss_header + loss_row(text, ""); };
+  const Case cases[] = {
+      {"no dB", points("10: 20:1"), p + " point \"10:\" is not MHz:dB"},
+      {"no MHz", points(":0.4 20:1"), p + " point \":0.4\" is not MHz:dB"},
+      {"no colon", points("10 20:1"), p + " point \"10\" is not MHz:dB"},
+      {"two colons", points("10:0.4:1 20:1"), p + " point \"10:0.4:1\" is not MHz:dB"},
+      {"words", points("a:b 20:1"), p + " point \"a:b\": \"a\" is not a number"},
+      {"a decimal comma", points("10:0,4 20:1"), p + " point \"10:0,4\": \"0,4\" is not a number"},
+      {"beyond the single range", points("1E39:1 20:1"),
+       p + " point \"1E39:1\": \"1E39\" is beyond the single-precision range"},
+      {"one point", points("10:0.4"), p + " has 1 point, and a fit needs at least 2"},
+      {"a frequency of 0", points("0:0.4 20:1"),
+       p + " point \"0:0.4\": the frequency is not above 0"},
+      {"a negative frequency", points("20:1 -10:0.4"),
+       p + " point \"-10:0.4\": the frequency is not above 0"},
+      {"a negative loss", points("10:-0.4 20:1"),
+       p + " point \"10:-0.4\": the loss is not above 0"},
+      {"no loss", points("10:0 20:1"), p + " point \"10:0\": the loss is not above 0"},
+      {"a frequency twice", points("10:0.4 20:1 10.0:0.5"),
+       p + " point \"10.0:0.5\": its frequency is given twice"},
+      {"a point the fit misses by 10.006%", points("10:0.4 30:0.7 50:1.0 150:1.5 450:2.7"),
+       p + ": the fit 0.12727082 sqrt(f) + 0 f misses the point \"50:1.0\" by 10.1%, more than "
+           "10%"},
+      {"a point the fit misses by 23.8%", points("10:0.4 30:0.7 50:1.2 150:1.5 450:2.7"),
+       p + ": the fit 0.1293204 sqrt(f) + 0 f misses the point \"50:1.2\" by 23.8%, more than 10%"},
+      {"a long point, cut short", points(std::string(100, '1') + ":1 20:1"),
+       p + " point \"" + std::string(40, '1') + "...\": \"" + std::string(40, '1') +
+           "...\" is beyond the single-precision range"},
+      {"a control sequence in a point", points("10:0.4\x1b[2J 20:1"),
+       p + " point \"10:0.4U+001B[2J\": \"0.4U+001B[2J\" is not a number"},
+      {"a source without points", loss_header + loss_row("", "Belden"),
+       "my.tsv:2: coax_loss_source names a source, but coax_loss_db_per_100ft has no points"},
+      {"a source of blanks", loss_header + loss_row("10:0.4 40:0.8", "  "),
+       "my.tsv:2: coax_loss_source is only blanks"},
+      {"a control character in the source",
+       loss_header + loss_row("10:0.4 40:0.8", "my\x1b]0;t\x07"),
+       "my.tsv:2: coax_loss_source holds U+001B, which is not a printable character one cell wide"},
+      {"a source of 241 characters", loss_header + loss_row("10:0.4 40:0.8", std::string(241, 's')),
+       "my.tsv:2: coax_loss_source has 241 characters, more than 240"},
+      {"a source column without the points",
+       header.substr(0, header.size() - 1) + "\tcoax_loss_source\n",
+       "my.tsv:1: the header names coax_loss_source without coax_loss_db_per_100ft"},
+      {"a loss column twice", "coax_loss_source\t" + loss_header,
+       "my.tsv:1: the header names coax_loss_source twice"},
+      {"a loss column misnamed", "coax_name\tcoax_loss_db_per_100_ft\n",
+       "my.tsv:1: the header names \"coax_loss_db_per_100_...\", which is no column; the loss "
+       "columns are coax_loss_db_per_100ft and coax_loss_source"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const UserLines read = read_user_lines(c.text, "my.tsv");
+    EXPECT_EQ(read.error, c.error);
+    EXPECT_TRUE(read.rows.empty());
+    EXPECT_TRUE(read.losses.empty());
+    EXPECT_LE(read.error.size(), std::string("my.tsv:2: ").size() + 200);
+  }
 }
 
 TEST(UserLines, AcceptsTheFormsAFileMayTake) {
@@ -232,6 +398,7 @@ TEST(UserLines, TheShippedExampleHoldsTheFiguresOfItsBuiltInRows) {
   const CoaxCatalogue built_in = load_catalogue(cursor).catalogue;
   const int rows[] = {45, 55, 63};
   ASSERT_EQ(read.rows.size(), std::size(rows));
+  ASSERT_EQ(read.losses.size(), std::size(rows));
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     SCOPED_TRACE(rows[i]);
     const CoaxEntry& copied = built_in.row(rows[i]);
@@ -241,6 +408,15 @@ TEST(UserLines, TheShippedExampleHoldsTheFiguresOfItsBuiltInRows) {
       EXPECT_EQ(read.rows[i].*coax_field(c).number, copied.*coax_field(c).number)
           << coax_field(c).name;
     }
+    // The first row has the built-in row's published loss points too; the others have none.
+    const LossData* data = i == 0 ? loss_data(rows[i]) : nullptr;
+    const std::span<const LossPoint> published = data ? data->points : std::span<const LossPoint>{};
+    ASSERT_EQ(read.losses[i].points.size(), published.size());
+    for (std::size_t p = 0; p < published.size(); ++p) {
+      EXPECT_SAME_SINGLE(read.losses[i].points[p].mhz, published[p].mhz);
+      EXPECT_SAME_SINGLE(read.losses[i].points[p].db_per_100ft, published[p].db_per_100ft);
+    }
+    EXPECT_EQ(read.losses[i].source.empty(), published.empty());
   }
 }
 

@@ -434,7 +434,10 @@ std::string catalogue_table(const CoaxCatalogue& catalogue) {
   std::string out =
       "row\tname\tdielectric\tod_inches\tod_mm\tmax_rms_volts\tzo_ohms\tvelocity_factor\t"
       "pf_per_foot\tpf_per_metre";
-  out += has_user_rows ? "\tsource\n" : "\n";
+  if (has_user_rows) out += "\tsource";
+  // The loss figures after every column there was before them.
+  for (const LossField& field : loss_fields) out += "\t" + std::string(field.name);
+  out += "\n";
   for (int row = 0; row < catalogue.row_count(); ++row) {
     const CoaxEntry& line = catalogue.row(row);
     CalcState figures;
@@ -446,6 +449,8 @@ std::string catalogue_table(const CoaxCatalogue& catalogue) {
            number_text(line.coax_velocity_factor) + "\t" + number_text(line.coax_pf_per_foot) +
            "\t" + number_text(figures.pf_per_metre);
     if (has_user_rows) out += catalogue.is_user_row(row) ? "\tuser" : "\tbuilt-in";
+    const auto loss = loss_field_texts(catalogue, row);
+    for (std::size_t i = 0; i < loss_fields.size(); ++i) out += "\t" + (loss ? (*loss)[i] : "");
     out += "\n";
   }
   return out;

@@ -100,7 +100,8 @@ CheckReport check_report(const CoaxCatalogue& catalogue, const std::vector<std::
                          float tolerance_percent);
 
 // The catalogue as tab-separated text with a header line, every row from row 0. With the
-// user's own lines a last column, "source", says "built-in" or "user" for each row.
+// user's own lines a column, "source", says "built-in" or "user" for each row. The loss
+// figures (json_report.h's loss_fields) follow, empty for a row without them.
 std::string catalogue_table(const CoaxCatalogue& catalogue);
 
 }  // namespace durvo

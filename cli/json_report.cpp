@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "cli/options.h"
+#include "coax/attenuation.h"
 
 namespace durvo {
 
@@ -196,10 +197,29 @@ std::string json_string(std::string_view text) {
   return out;
 }
 
+std::optional<std::array<std::string, loss_fields.size()>> loss_field_texts(
+    const CoaxCatalogue& catalogue, int row) {
+  const std::optional<RowLoss> loss = row_loss(catalogue, row);
+  if (!loss) return std::nullopt;
+  return std::array<std::string, loss_fields.size()>{
+      number_text(loss->fit.k1),      number_text(loss->fit.k2), number_text(loss->fit.min_mhz),
+      number_text(loss->fit.max_mhz), std::string(loss->source),
+  };
+}
+
 std::string coax_row_object(const CoaxCatalogue& catalogue, int row) {
   std::string out = "{\"row\":" + std::to_string(row);
   append_fields(out, catalogue.row(row), coax_fields);
   if (catalogue.is_user_row(row)) out += ",\"user\":1";  // a flag, as the state's are
+  const auto loss = loss_field_texts(catalogue, row);
+  for (std::size_t i = 0; i < loss_fields.size(); ++i) {
+    out += ',' + json_string(loss_fields[i].name) + ':';
+    if (!loss) {
+      out += "null";
+    } else {
+      out += loss_fields[i].text ? json_string((*loss)[i]) : (*loss)[i];
+    }
+  }
   out += '}';
   return out;
 }

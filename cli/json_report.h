@@ -2,6 +2,7 @@
 // read, the catalogue's row objects, and numbers written so that they read back exactly.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,8 +48,28 @@ std::string measure_object(const Options& options, float velocity_factor,
 // A JSON number, or null.
 std::string number_or_null(const std::optional<float>& value);
 
-// {"row": N, then the CoaxEntry fields under their names}, and "user": 1 for one of the
-// user's own lines.
+// A row's loss figures, after its other fields in a row object and in the catalogue table:
+// the fit's coefficients (k1 sqrt(f) + k2 f, in dB per 100 ft with f in MHz) and the range
+// of its points, then where they were published.
+struct LossField {
+  std::string_view name;
+  bool text;  // the source; the others are numbers
+};
+inline constexpr std::array<LossField, 5> loss_fields = {{
+    {"coax_loss_k1", false},
+    {"coax_loss_k2", false},
+    {"coax_loss_min_mhz", false},
+    {"coax_loss_max_mhz", false},
+    {"coax_loss_source", true},
+}};
+
+// The row's loss figures in the order of loss_fields, numbers as number_text writes them and
+// the source as it is; none for a row without them.
+std::optional<std::array<std::string, loss_fields.size()>> loss_field_texts(
+    const CoaxCatalogue& catalogue, int row);
+
+// {"row": N, then the CoaxEntry fields under their names}, "user": 1 for one of the user's
+// own lines, then the loss_fields (null for a row without loss figures).
 std::string coax_row_object(const CoaxCatalogue& catalogue, int row);
 
 // Every row, row 0 included, as a JSON array of coax_row_object.

@@ -1,6 +1,6 @@
 // A small strict JSON reader for the tests of the script modes: objects keep their order,
-// numbers keep their text, and single() checks that a number reads back to the same single
-// directly and through a double, as a reader in any language would take it.
+// numbers keep their text (and null its own), and single() checks that a number reads back to the
+// same single directly and through a double, as a reader in any language would take it.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -11,12 +11,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "coax/attenuation.h"
 #include "tests/cli/json_reader.h"
+#include "tests/support/same_single.h"
 
 namespace durvo {
 namespace {
@@ -192,7 +195,28 @@ TEST(StateObject, EveryFieldByNameThenTheConstantTheRowAndTheMessages) {
   EXPECT_EQ(object["coax"]["row"].text, "2");
   EXPECT_EQ(object["coax"]["coax_name"].text, "**   RG-8 X (Belden 9258)   **");
   EXPECT_EQ(object["coax"]["coax_velocity_factor"].single(), 0.78f);
-  EXPECT_EQ(object["coax"].names.size(), 8u);
+  // The row's fields, then its loss figures: row 2 has published ones.
+  const std::vector<std::string> coax_names = {"row",
+                                               "coax_name",
+                                               "coax_dielectric",
+                                               "coax_od_inches",
+                                               "coax_max_rms_volts",
+                                               "coax_zo_ohms",
+                                               "coax_velocity_factor",
+                                               "coax_pf_per_foot",
+                                               "coax_loss_k1",
+                                               "coax_loss_k2",
+                                               "coax_loss_min_mhz",
+                                               "coax_loss_max_mhz",
+                                               "coax_loss_source"};
+  EXPECT_EQ(object["coax"].names, coax_names);
+  const std::optional<RowLoss> loss = row_loss(catalogue, 2);
+  ASSERT_TRUE(loss.has_value());
+  EXPECT_SAME_SINGLE(object["coax"]["coax_loss_k1"].single(), loss->fit.k1);
+  EXPECT_SAME_SINGLE(object["coax"]["coax_loss_k2"].single(), loss->fit.k2);
+  EXPECT_EQ(object["coax"]["coax_loss_min_mhz"].text, "1");
+  EXPECT_EQ(object["coax"]["coax_loss_max_mhz"].text, "1000");
+  EXPECT_EQ(object["coax"]["coax_loss_source"].text, loss->source);
   ASSERT_EQ(object["messages"].items.size(), 2u);
   EXPECT_EQ(object["messages"].items[1].text, "Overflow");
 }
@@ -204,16 +228,35 @@ TEST(StateObject, ANonFiniteFieldFailsLoudly) {
   EXPECT_THROW(state_object(state, catalogue, {}), std::domain_error);
 }
 
-// A user's line says it is one; a built-in row's object is as it was.
+// A user's line says it is one; a built-in row's object is as it was. The loss figures come
+// last, after "user", and are null for a row without them.
 TEST(CatalogueArray, HoldsTheUsersLinesAfterRowSixtySixMarkedAsTheirs) {
   CoaxCatalogue catalogue;
-  catalogue.user_rows = {{"Mine", "PE", 0.5f, 100, 50, 0.7f, 20}};
+  catalogue.user_rows = {{"Mine", "PE", 0.5f, 100, 50, 0.7f, 20}, {"Theirs", "-", 0, 0, 0, 1, 0}};
+  catalogue.user_losses = {{{{10, 0.4f}, {40, 0.8f}}, "my \"own\" meter"}};
   const Json array = parse_json(catalogue_array(catalogue));
-  ASSERT_EQ(array.items.size(), 68u);
-  EXPECT_EQ(array.items[67]["row"].text, "67");
-  EXPECT_EQ(array.items[67]["coax_name"].text, "Mine");
-  EXPECT_EQ(array.items[67]["user"].text, "1");
-  EXPECT_EQ(array.items[67].names.back(), "user");
+  ASSERT_EQ(array.items.size(), 69u);
+  const Json& mine = array.items[67];
+  EXPECT_EQ(mine["row"].text, "67");
+  EXPECT_EQ(mine["coax_name"].text, "Mine");
+  EXPECT_EQ(mine["user"].text, "1");
+  ASSERT_EQ(mine.names.size(), 14u);
+  EXPECT_EQ(mine.names[8], "user");
+  EXPECT_EQ(mine.names[9], "coax_loss_k1");
+  EXPECT_EQ(mine.names.back(), "coax_loss_source");
+  // 0.4 and 0.8 at 10 and 40 MHz: 0.4 / sqrt(10) sqrt(f), the square-root term alone.
+  EXPECT_SAME_SINGLE(mine["coax_loss_k1"].single(), row_loss(catalogue, 67)->fit.k1);
+  EXPECT_EQ(mine["coax_loss_k2"].text, "0");
+  EXPECT_EQ(mine["coax_loss_min_mhz"].text, "10");
+  EXPECT_EQ(mine["coax_loss_max_mhz"].text, "40");
+  EXPECT_EQ(mine["coax_loss_source"].text, "my \"own\" meter");
+  for (const Json* none : {&array.items[68], &array.items[0], &array.items[66]}) {
+    SCOPED_TRACE((*none)["row"].text);
+    for (const char* name : {"coax_loss_k1", "coax_loss_k2", "coax_loss_min_mhz",
+                             "coax_loss_max_mhz", "coax_loss_source"}) {
+      EXPECT_EQ((*none)[name].kind, Json::Kind::null) << name;
+    }
+  }
   EXPECT_EQ(coax_row_object(catalogue, 66).find("user"), std::string::npos);
 }
 

@@ -693,8 +693,14 @@ TEST(ScriptModes, TheCatalogueAsATableAndAsJson) {
   ASSERT_EQ(table.status, 0);
   const std::vector<std::string> rows = lines_of(table.out);
   ASSERT_EQ(rows.size(), 68u);
-  EXPECT_EQ(rows[46],
-            "45\tRG-213 (Belden 8267)\tPE\t0.405\t10.287\t3700\t50\t0.66\t30.8\t101.04864");
+  // The columns there were before the loss figures keep their places; the figures follow.
+  const std::string today_45 =
+      "45\tRG-213 (Belden 8267)\tPE\t0.405\t10.287\t3700\t50\t0.66\t30.8\t101.04864";
+  EXPECT_EQ(rows[46].substr(0, today_45.size() + 1), today_45 + "\t");
+  EXPECT_TRUE(
+      rows[46].substr(today_45.size()).starts_with("\t0.18891774\t0.0023348131\t50\t850\tCodan "))
+      << rows[46];
+  EXPECT_TRUE(rows[1].ends_with("\t0\t\t\t\t\t")) << rows[1];
 
   const Outcome json = run({"--lines", "--json"});
   ASSERT_EQ(json.status, 0);
@@ -707,6 +713,9 @@ TEST(ScriptModes, TheCatalogueAsATableAndAsJson) {
     }
   }
   EXPECT_EQ(array.items[53]["coax_name"].text, "**    Belden 9913      **");
+  EXPECT_EQ(array.items[45]["coax_loss_min_mhz"].text, "50");
+  EXPECT_EQ(array.items[45]["coax_loss_k1"].text, "0.18891774");
+  EXPECT_EQ(array.items[1]["coax_loss_k1"].kind, Json::Kind::null);
 }
 
 TEST(ScriptModes, AClosedPipeEndsQuietlyAndAWriteErrorIsReported) {
@@ -773,7 +782,8 @@ TEST(ScriptModes, TheUsersLinesAreInTheCatalogueAnswersAndBatch) {
   ASSERT_EQ(table.status, 0) << table.err;
   const std::vector<std::string> rows = lines_of(table.out);
   ASSERT_EQ(rows.size(), 69u);
-  EXPECT_EQ(rows[68], "67\tShack feeder\tPE\t0.405\t10.287\t3700\t50\t0.66\t30.8\t101.04864\tuser");
+  EXPECT_EQ(rows[68],
+            "67\tShack feeder\tPE\t0.405\t10.287\t3700\t50\t0.66\t30.8\t101.04864\tuser\t\t\t\t\t");
   EXPECT_EQ(lines_of(run({"--lines", "--lines-file", home.file()}).out), rows);
   EXPECT_EQ(lines_of(run({"--lines", "--no-lines-file"}, "", Stdout::pipe, home.path).out).size(),
             68u);
@@ -803,6 +813,57 @@ TEST(ScriptModes, TheUsersLinesAreInTheCatalogueAnswersAndBatch) {
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err, message);
   }
+}
+
+// A file with the loss columns: the fit of each row's points in the table, in each row
+// object and in batch's coax object, after everything else; a fault in the points stops
+// the run as any other fault of the file does.
+TEST(ScriptModes, TheUsersLossFiguresFollowTheOtherColumns) {
+  const std::string header = lines_header.substr(0, lines_header.size() - 1) +
+                             "\tcoax_loss_db_per_100ft\tcoax_loss_source\n";
+  const std::string feeder = "Shack feeder\tPE\t0.405\t3700\t50\t0.66\t30.8\t";
+  const ConfigHome home(header + feeder + "50:1.5 150:2.7 450:4.97 850:7.53\tmy meter, 2024\n" +
+                        feeder + "\t\n");
+  const Outcome table = run({"--lines"}, "", Stdout::pipe, home.path);
+  ASSERT_EQ(table.status, 0) << table.err;
+  const std::vector<std::string> rows = lines_of(table.out);
+  ASSERT_EQ(rows.size(), 70u);
+  EXPECT_TRUE(
+      rows[0].ends_with("\tpf_per_metre\tsource\tcoax_loss_k1\tcoax_loss_k2\t"
+                        "coax_loss_min_mhz\tcoax_loss_max_mhz\tcoax_loss_source"));
+  // The points of built-in row 45, which give its fit.
+  const std::string today =
+      "67\tShack feeder\tPE\t0.405\t10.287\t3700\t50\t0.66\t30.8\t101.04864\tuser";
+  EXPECT_EQ(rows[68], today + "\t0.18891774\t0.0023348131\t50\t850\tmy meter, 2024");
+  EXPECT_EQ(rows[69], "68" + today.substr(2) + "\t\t\t\t\t");
+
+  const Outcome json = run({"--lines", "--json"}, "", Stdout::pipe, home.path);
+  ASSERT_EQ(json.status, 0) << json.err;
+  const Json array = parse_json(json.out);
+  ASSERT_EQ(array.items.size(), 69u);
+  EXPECT_EQ(array.items[67]["coax_loss_k1"].text, "0.18891774");
+  EXPECT_EQ(array.items[67]["coax_loss_source"].text, "my meter, 2024");
+  EXPECT_EQ(array.items[68]["coax_loss_source"].kind, Json::Kind::null);
+
+  const Outcome batch = run({"--batch"}, "DOWN\nDOWN\n", Stdout::pipe, home.path);
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  const std::vector<std::string> objects = lines_of(batch.out);
+  ASSERT_EQ(objects.size(), 3u);
+  const Json last_row = parse_json(objects[1])["coax"];  // row 68, then 67
+  const Json user_row = parse_json(objects[2])["coax"];
+  EXPECT_EQ(last_row["row"].text, "68");
+  EXPECT_EQ(last_row["coax_loss_max_mhz"].kind, Json::Kind::null);
+  EXPECT_EQ(user_row["row"].text, "67");
+  EXPECT_EQ(user_row.names.back(), "coax_loss_source");
+  EXPECT_EQ(user_row["coax_loss_max_mhz"].text, "850");
+  EXPECT_EQ(parse_json(objects[0])["coax"]["coax_loss_k1"].kind, Json::Kind::null);  // row 0
+
+  const ConfigHome bad(header + feeder + "\t\n" + feeder + "50:1.5 150:x\tmine\n");
+  const Outcome refused = run({"--lines"}, "", Stdout::pipe, bad.path);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err,
+            bad.file() + ":3: coax_loss_db_per_100ft point \"150:x\": \"x\" is not a number\n");
 }
 
 // What in `err` could act on the terminal or break the bound of a message: a control
@@ -915,6 +976,14 @@ TEST(ScriptModes, OutsideTextInAMessageIsEscapedAndBounded) {
                        lines_header + "Mine\tPE\t" + text + "\t100\t50\t0.66\t30\n");
     files.emplace_back(std::string("a header name: ") + what,
                        "coax_name\t" + text + "\tcoax_od_inches\n" + good_row);
+    const std::string loss_header = lines_header.substr(0, lines_header.size() - 1) +
+                                    "\tcoax_loss_db_per_100ft\tcoax_loss_source\n";
+    files.emplace_back(std::string("a loss point: ") + what,
+                       loss_header + "Mine\tPE\t0.4\t100\t50\t0.66\t30\t10:1 " + text + "\t\n");
+    files.emplace_back(std::string("a loss point's number: ") + what,
+                       loss_header + "Mine\tPE\t0.4\t100\t50\t0.66\t30\t10:1 20:" + text + "\t\n");
+    files.emplace_back(std::string("a loss source: ") + what,
+                       loss_header + "Mine\tPE\t0.4\t100\t50\t0.66\t30\t10:1 40:2\t" + text + "\n");
   }
   std::string cr_only = lines_header + good_row;
   std::replace(cr_only.begin(), cr_only.end(), '\n', '\r');

@@ -1,10 +1,13 @@
 // Fuzzes the user's lines reader: any text is either refused with one "FILE:LINE: ..."
-// message and no rows, or gives rows the calculator can show and compute with.
+// message and no rows, or gives rows the calculator can show and compute with, and loss
+// points whose fit meets each of them within the user's tolerance.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "coax/attenuation.h"
 #include "coax/figures.h"
 #include "coax/user_lines.h"
 
@@ -24,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   const durvo::UserLines read = durvo::read_user_lines(text, "f");
   if (!read.error.empty()) {
-    check(read.rows.empty());
+    check(read.rows.empty() && read.losses.empty());
     check(read.error.starts_with("f:"));
     const std::size_t colon = read.error.find(": ", 2);
     check(colon != std::string::npos && colon > 2);
@@ -32,8 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   check(read.rows.size() <= durvo::user_lines_max_rows);
+  check(read.losses.size() == read.rows.size());
   durvo::CoaxCatalogue catalogue;
-  catalogue.user_rows = read.rows;
+  durvo::set_user_lines(catalogue, read);
   durvo::CalcState state;
   state.wavelength_m = 21.11f;
   state.coax_wavelengths = 1.5f;
@@ -50,6 +54,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.coax_index = durvo::coax_rows + static_cast<int>(i);
     durvo::compute_coax_figures(state, catalogue);
     check(std::isfinite(state.coax_length) && std::isfinite(state.total_capacitance));
+
+    const durvo::UserLoss& loss = read.losses[i];
+    check(characters(loss.source) <= durvo::coax_loss_source_max);
+    check(loss.source.find_first_of("\t\r\n") == std::string::npos);
+    const std::optional<durvo::RowLoss> fit = durvo::row_loss(catalogue, state.coax_index);
+    check(fit.has_value() == !loss.points.empty());
+    check(loss.points.empty() ? loss.source.empty() : loss.points.size() >= 2);
+    for (std::size_t p = 0; p < loss.points.size(); ++p) {
+      check(std::isfinite(loss.points[p].mhz) && loss.points[p].mhz > 0);
+      check(std::isfinite(loss.points[p].db_per_100ft) && loss.points[p].db_per_100ft > 0);
+      check(p == 0 || loss.points[p].mhz > loss.points[p - 1].mhz);
+    }
+    if (fit) {
+      check(fit->fit.k1 >= 0 && fit->fit.k2 >= 0);
+      check(durvo::worst_miss(fit->fit, fit->points).relative <= durvo::user_loss_tolerance);
+    }
   }
   return 0;
 }

@@ -19,6 +19,7 @@
 #include "coax/figures.h"
 #include "coax/user_lines.h"
 #include "console/console_numbers.h"
+#include "console/numbers/single_range.h"
 #include "console/quote.h"
 #include "screen/coax_panel.h"
 
@@ -276,15 +277,82 @@ std::string plain_answer(const CalcState& state, const CoaxCatalogue& catalogue,
   return plain_answer(state, catalogue, messages, {piece_of_state(state, catalogue), {}, {}});
 }
 
+namespace {
+
+// The column at which an answer's figures begin.
+constexpr std::size_t label_width = 20;
+
+void add_row(std::string& out, std::string_view label, const std::string& text) {
+  std::string row(label);
+  row.resize(label_width, ' ');
+  out += row + text + "\n";
+}
+
+float frequency_mhz(const CalcState& state) {
+  return saturate_to_single(double(state.frequency_hz) / 1e6);
+}
+
+// The most of a loss figure's source shown: the longest built-in one whole.
+constexpr std::size_t source_most = 400;
+
+std::string voltage_text(const LossFigures& loss) {
+  if (!loss.v_rms_max) return "no impedance figure for this line";
+  std::string out = decimals_text(*loss.v_rms_max, 1) + " V RMS at most (on a lossless line)";
+  if (!loss.v_rating) return out + "; no voltage rating for this line";
+  const std::string rating = decimals_text(*loss.v_rating, 0) + " V rating";
+  const float margin = saturate_to_single(double(*loss.v_rating) - double(*loss.v_rms_max));
+  if (margin >= 0) return out + ", within the " + rating + " by " + decimals_text(margin, 1) + " V";
+  return out + ", exceeds the " + rating + " by " + decimals_text(-margin, 1) + " V";
+}
+
+}  // namespace
+
+LossFigures loss_answer(const Options& options, const CoaxCatalogue& catalogue,
+                        const CalcState& state, const PieceAnswer& answer) {
+  if (!(state.wavelength_m > 0)) {
+    throw UsageError{"durvo: --loss needs a frequency (--frequency, --wavelength or --rig)"};
+  }
+  LossQuestion question{frequency_mhz(state), {}, {}};
+  if (options.swr) question.swr = options.swr->value;
+  if (options.power) question.power_w = options.power->value;
+  return loss_figures(question, answer.piece.feet, catalogue.row(state.coax_index),
+                      line_loss(catalogue, state.coax_index));
+}
+
+std::string loss_text(const LossFigures& loss, float f_mhz) {
+  std::string out;
+  std::string matched = std::string(no_loss_data_text);
+  if (loss.db_per_100ft) {
+    matched = loss.matched_db ? decimals_text(*loss.matched_db, 3) + " dB matched"
+                              : "no figure without a line";
+    matched += " (" + decimals_text(*loss.db_per_100ft, 2) + " dB per 100 ft at " +
+               free_text(f_mhz) + " MHz";
+    if (!loss.beyond.empty()) matched += "; " + loss.beyond;
+    matched += ")";
+  }
+  add_row(out, "Loss:", matched);
+  if (loss.swr) {
+    add_row(out, "Loss with SWR:",
+            (loss.total_db ? decimals_text(*loss.total_db, 3) + " dB" : "no figure") + " at SWR " +
+                free_text(*loss.swr) + " at the load");
+  }
+  if (loss.power_in_w) {
+    add_row(out, "Power:",
+            decimals_text(*loss.power_in_w, 1) + " W in, " +
+                (loss.power_out_w ? decimals_text(*loss.power_out_w, 1) + " W out"
+                                  : "no figure for the power out"));
+    add_row(out, "Line voltage:", voltage_text(loss));
+  }
+  if (loss.source) add_row(out, "Loss data:", shown_text(*loss.source, source_most));
+  return out;
+}
+
 std::string plain_answer(const CalcState& state, const CoaxCatalogue& catalogue,
-                         const std::vector<std::string>& messages, const PieceAnswer& answer) {
+                         const std::vector<std::string>& messages, const PieceAnswer& answer,
+                         const std::optional<LossFigures>& loss) {
   const CoaxEntry& line = catalogue.row(state.coax_index);
   std::string out;
-  auto add = [&out](std::string_view label, const std::string& text) {
-    std::string row(label);
-    row.resize(20, ' ');
-    out += row + text + "\n";
-  };
+  auto add = [&out](std::string_view label, const std::string& text) { add_row(out, label, text); };
   if (state.wavelength_m > 0) {
     add("Frequency:", free_text(state.frequency_hz) +
                           " Hz = " + free_text(state.freq_multiplier_2) + " " +
@@ -306,6 +374,7 @@ std::string plain_answer(const CalcState& state, const CoaxCatalogue& catalogue,
   add("Piece:", piece_text(answer.piece));
   add("Piece capacitance:", piece_capacitance_text(answer.piece));
   if (answer.target) add("Target:", target_text(answer));
+  if (loss) out += loss_text(*loss, frequency_mhz(state));
   for (const std::string& message : messages) add("Note:", trimmed(message));
   return out;
 }

@@ -10,6 +10,7 @@
 
 #include "app/calc_state.h"
 #include "coax/catalogue.h"
+#include "coax/loss.h"
 #include "coax/piece.h"
 
 namespace durvo {
@@ -53,6 +54,11 @@ struct Options;
 PieceAnswer piece_answer(const Options& options, const CoaxCatalogue& catalogue,
                          const CalcState& state);
 
+// The loss of the answer's piece that --loss, --swr and --power ask for, at the state's
+// frequency, from the figures of the state's line. Throws UsageError without a frequency.
+LossFigures loss_answer(const Options& options, const CoaxCatalogue& catalogue,
+                        const CalcState& state, const PieceAnswer& answer);
+
 // The answer as text, one quantity a line, each figure in the text the panels show it in
 // and the piece's in the texts of coax/piece.h; then the messages, one a line. Without a
 // frequency in the state, no frequency or wavelength line. Without `answer`, the piece
@@ -60,7 +66,11 @@ PieceAnswer piece_answer(const Options& options, const CoaxCatalogue& catalogue,
 std::string plain_answer(const CalcState& state, const CoaxCatalogue& catalogue,
                          const std::vector<std::string>& messages);
 std::string plain_answer(const CalcState& state, const CoaxCatalogue& catalogue,
-                         const std::vector<std::string>& messages, const PieceAnswer& answer);
+                         const std::vector<std::string>& messages, const PieceAnswer& answer,
+                         const std::optional<LossFigures>& loss = std::nullopt);
+
+// The loss lines of an answer, each "Label:" padded to the figures' column.
+std::string loss_text(const LossFigures& loss, float f_mhz);
 
 // The texts of an answer's piece: "0.250 wavelengths = 90.0 degrees = 3.48 metres (11 ft
 // 5.1 in), 17.6 ns", its capacitance, and how it stands to its target ("0.517 m (1 ft 8.4

@@ -286,8 +286,27 @@ std::string state_object(const CalcState& state, const CoaxCatalogue& catalogue,
   return answer_object(state, catalogue, messages, {piece_of_state(state, catalogue), {}, {}});
 }
 
+std::string loss_object(const LossFigures& loss) {
+  const auto text = [](const std::optional<std::string>& value) {
+    return value ? json_string(*value) : std::string("null");
+  };
+  std::string out = "{\"matched_db\":" + number_or_null(loss.matched_db);
+  out += ",\"total_db\":" + number_or_null(loss.total_db);
+  out += ",\"swr\":" + number_or_null(loss.swr);
+  out += ",\"power_in_w\":" + number_or_null(loss.power_in_w);
+  out += ",\"power_out_w\":" + number_or_null(loss.power_out_w);
+  out += ",\"v_rms_max\":" + number_or_null(loss.v_rms_max);
+  out += ",\"v_rating\":" + number_or_null(loss.v_rating);
+  out += ",\"v_rating_kind\":" + text(loss.v_rating_kind);
+  out += ",\"source\":" + text(loss.source);
+  out += ",\"within_data\":";
+  out += !loss.within_data ? "null" : *loss.within_data ? "true" : "false";
+  return out + "}";
+}
+
 std::string answer_object(const CalcState& state, const CoaxCatalogue& catalogue,
-                          const std::vector<std::string>& messages, const PieceAnswer& answer) {
+                          const std::vector<std::string>& messages, const PieceAnswer& answer,
+                          const std::optional<LossFigures>& loss) {
   std::string out = "{";
   append_fields(out, state, state_fields);
   out += ",\"speed_of_light\":" + number_text(speed_of_light);
@@ -302,6 +321,7 @@ std::string answer_object(const CalcState& state, const CoaxCatalogue& catalogue
     out += ",\"target\":" + piece_object(*answer.target);
     out += ",\"difference_m\":" + number_or_null(answer.metres_beyond_target);
   }
+  if (loss) out += ",\"loss\":" + loss_object(*loss);
   out += '}';
   return out;
 }

@@ -10,6 +10,7 @@
 
 #include "app/calc_state.h"
 #include "coax/catalogue.h"
+#include "coax/loss.h"
 #include "coax/piece.h"
 
 namespace durvo {
@@ -30,9 +31,16 @@ std::string state_object(const CalcState& state, const CoaxCatalogue& catalogue,
                          const std::vector<std::string>& messages);
 
 // The same with the piece an answer asked for in "piece" and, where it names a target,
-// "target" (the target's figures) and "difference_m" (how much longer the piece is).
+// "target" (the target's figures) and "difference_m" (how much longer the piece is); with
+// `loss`, "loss" (loss_object).
 std::string answer_object(const CalcState& state, const CoaxCatalogue& catalogue,
-                          const std::vector<std::string>& messages, const PieceAnswer& answer);
+                          const std::vector<std::string>& messages, const PieceAnswer& answer,
+                          const std::optional<LossFigures>& loss = std::nullopt);
+
+// {"matched_db", "total_db", "swr", "power_in_w", "power_out_w", "v_rms_max", "v_rating",
+// "v_rating_kind", "source", "within_data"}, null where there is no figure; within_data
+// true or false.
+std::string loss_object(const LossFigures& loss);
 
 // The figures of a piece in base units: {"wavelengths", "eighths", "degrees", "metres",
 // "feet", "delay_ns", "capacitance_pf"}, null where there is no figure.

@@ -30,6 +30,7 @@ constexpr UnitFactor capacitance_units[] = {{"pf", 1.0f}, {"nf", 1e3f}, {"uf", 1
 constexpr UnitFactor time_units[] = {{"ns", 1.0f}, {"us", 1e3f}};
 constexpr UnitFactor frequency_units[] = {
     {"hz", unit::hz}, {"khz", unit::khz}, {"mhz", unit::mhz}, {"ghz", unit::ghz}};
+constexpr UnitFactor power_units[] = {{"w", 1.0f}, {"kw", 1e3f}};
 
 struct KindText {
   std::string_view units;  // for "no unit at the end (...)"
@@ -46,6 +47,8 @@ KindText text_of(ValueKind kind) {
       return {"ns or us", "time"};
     case ValueKind::frequency:
       return {"Hz, kHz, MHz or GHz", "frequency"};
+    case ValueKind::power:
+      return {"W or kW", "power"};
   }
   return {};
 }
@@ -78,6 +81,8 @@ const UnitFactor* unit_of(ValueKind kind, const std::string& folded) {
       return unit_at_end(folded, time_units);
     case ValueKind::frequency:
       return unit_at_end(folded, frequency_units);
+    case ValueKind::power:
+      return unit_at_end(folded, power_units);
   }
   return nullptr;
 }
@@ -139,6 +144,14 @@ GivenValue read_plain_number(std::string_view option, std::string_view text, std
                      " must not be below 0"};
   }
   return {value == 0 ? 0.0f : value, std::string(text)};  // no -0
+}
+
+GivenValue read_swr(std::string_view option, std::string_view text) {
+  std::string_view number = text;
+  if (number.ends_with(":1")) number.remove_suffix(2);
+  const float value = number_of(option, text, number);
+  if (!(value >= 1)) throw UsageError{naming(option, text) + ": an SWR must be 1 or above"};
+  return {value, std::string(text)};
 }
 
 }  // namespace durvo

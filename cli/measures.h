@@ -8,7 +8,7 @@
 
 namespace durvo {
 
-// A value in base units (metres, picofarads, nanoseconds, hertz; degrees, wavelengths or
+// A value in base units (metres, picofarads, nanoseconds, hertz, watts; degrees, wavelengths or
 // percent for a plain number), and the argument as given, for messages.
 struct GivenValue {
   float value = 0;
@@ -20,6 +20,7 @@ enum class ValueKind {
   capacitance,  // pF, nF, uF
   time,         // ns, us
   frequency,    // Hz, kHz, MHz, GHz
+  power,        // W, kW
 };
 
 // The value of `option`, above 0, its unit at the end in any case. Throws UsageError
@@ -30,5 +31,8 @@ GivenValue read_measure(ValueKind kind, std::string_view option, std::string_vie
 // A plain number of `what` ("degrees"), 0 or above; with `percent`, a "%" may follow it.
 GivenValue read_plain_number(std::string_view option, std::string_view text, std::string_view what,
                              bool percent = false);
+
+// An SWR, "1.5" or "1.5:1": 1 or above.
+GivenValue read_swr(std::string_view option, std::string_view text);
 
 }  // namespace durvo

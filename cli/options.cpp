@@ -117,6 +117,18 @@ void take_capacitance(Options& o, std::string_view option, std::string_view valu
   o.capacitance = read_measure(ValueKind::capacitance, option, value);
 }
 
+void take_loss(Options& o, std::string_view, std::string_view) {
+  o.loss = true;
+}
+
+void take_swr(Options& o, std::string_view option, std::string_view value) {
+  o.swr = read_swr(option, value);
+}
+
+void take_power(Options& o, std::string_view option, std::string_view value) {
+  o.power = read_measure(ValueKind::power, option, value);
+}
+
 void take_measure_vf(Options&, std::string_view, std::string_view) {}
 
 void take_resonance(Options& o, std::string_view option, std::string_view value) {
@@ -270,6 +282,24 @@ constexpr OptionSpec option_table[] = {
      .take = take_capacitance,
      .excludes = "--length",
      .selects_if_alone = Mode::answer},
+    {.name = "--loss",
+     .goes_with = {Mode::answer},
+     .help = "the piece's matched loss at the frequency, from the line's published figures",
+     .take = take_loss},
+    {.name = "--swr",
+     .value = "S",
+     .goes_with = {Mode::answer},
+     .help = "with --loss: also the total loss with SWR S (1 or above, such as 1.5 or 1.5:1) "
+             "at the load",
+     .take = take_swr,
+     .needs = "--loss"},
+    {.name = "--power",
+     .value = "P",
+     .goes_with = {Mode::answer},
+     .help = "with --loss: power P (W, kW) put in: the power out, and the highest RMS voltage "
+             "on the line against its rating",
+     .take = take_power,
+     .needs = "--loss"},
     {.name = "--measure-vf",
      .selects = Mode::measure,
      .help = "the velocity factor of --length L of line, from --resonance F or --tdr-delay T",

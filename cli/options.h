@@ -59,6 +59,10 @@ struct Options {
   std::optional<int> rig_interval_ms;
   bool follow = false;       // --follow: an answer for each new frequency of the radio
   std::optional<int> count;  // --count: end after so many answers
+  // --loss: the piece's loss at the frequency; with the SWR at the load and the power put in.
+  bool loss = false;
+  std::optional<GivenValue> swr;    // 1 or above
+  std::optional<GivenValue> power;  // watts
 };
 
 // A bad command line: `message` is the one line to show ("durvo: ...", no line end).

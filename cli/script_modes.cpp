@@ -117,8 +117,10 @@ std::optional<std::string> answer_text(const Options& options, const UserLines& 
         (frequency ? "a frequency must be above 0 Hz" : "a wavelength must be above 0 m")};
   }
   const PieceAnswer piece = piece_answer(options, catalogue, last);
-  if (options.json) return answer_object(last, catalogue, last_messages, piece) + "\n";
-  return plain_answer(last, catalogue, last_messages, piece);
+  std::optional<LossFigures> loss;
+  if (options.loss) loss = loss_answer(options, catalogue, last, piece);
+  if (options.json) return answer_object(last, catalogue, last_messages, piece, loss) + "\n";
+  return plain_answer(last, catalogue, last_messages, piece, loss);
 }
 
 int answer_mode(const Options& options, const UserLines& user_lines, const RadioFrequency* radio,

@@ -1,0 +1,74 @@
+// The figures of the loss answer, each formed in double from singles and held in single
+// precision, as the piece's are.
+#include "coax/loss.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "console/numbers/single_range.h"
+
+namespace durvo {
+
+std::optional<LineLoss> line_loss(const CoaxCatalogue&, int row) {
+  // Only the built-in table has loss figures; the user's lines have none. No cited sheet
+  // states the kind of the built-in "Max RMS Volt" figures.
+  const LossData* data = loss_data(row);
+  const std::optional<LossFit> fit = matched_loss_fit(row);
+  if (data == nullptr || !fit) return std::nullopt;
+  return LineLoss{*fit, std::string(data->source), std::nullopt};
+}
+
+float matched_piece_db(float db_per_100ft, float feet) {
+  return saturate_to_single(double(db_per_100ft) * double(feet) / 100);
+}
+
+float total_loss_db(float matched_db, float swr) {
+  if (swr == 1 || matched_db == 0) return matched_db;
+  // With d = 1 - rho^2 = 4S / (S+1)^2 and u = A ln(10) / 5 (so that a^2 = e^u), the ratio
+  // is a (1 - rho^2 / a^2) / d, and 1 - rho^2 / a^2 = -expm1(-u) + d e^-u: no step
+  // overflows, and none loses the small differences near SWR 1 or near 0 dB.
+  const double s = swr;
+  const double d = 4 * s / ((s + 1) * (s + 1));
+  const double u = double(matched_db) * std::numbers::ln10 / 5;
+  const double inner = -std::expm1(-u) + d * std::exp(-u);
+  return saturate_to_single(double(matched_db) + 10 * std::log10(inner) - 10 * std::log10(d));
+}
+
+float power_out_w(float power_in_w, float loss_db) {
+  return saturate_to_single(double(power_in_w) * std::pow(10.0, -double(loss_db) / 10));
+}
+
+float v_rms_max(float power_w, float zo_ohms, float swr) {
+  return saturate_to_single(std::sqrt(double(power_w) * double(zo_ohms) * double(swr)));
+}
+
+std::optional<float> power_at_rating_w(float v_rating, float zo_ohms) {
+  if (!(v_rating > 0) || !(zo_ohms > 0)) return std::nullopt;
+  return saturate_to_single(double(v_rating) * double(v_rating) / double(zo_ohms));
+}
+
+LossFigures loss_figures(const LossQuestion& question, std::optional<float> feet,
+                         const CoaxEntry& line, const std::optional<LineLoss>& loss) {
+  LossFigures out;
+  out.swr = question.swr;
+  const float swr = question.swr.value_or(1);
+  if (loss) {
+    out.source = loss->source;
+    out.db_per_100ft = matched_loss_db_per_100ft(loss->fit, question.f_mhz);
+    out.within_data = within_published_range(loss->fit, question.f_mhz);
+    out.beyond = beyond_the_data(loss->fit, question.f_mhz);
+    if (feet) out.matched_db = matched_piece_db(*out.db_per_100ft, *feet);
+  }
+  if (out.matched_db && question.swr) out.total_db = total_loss_db(*out.matched_db, swr);
+  if (line.coax_max_rms_volts > 0) out.v_rating = line.coax_max_rms_volts;
+  if (loss && out.v_rating) out.v_rating_kind = loss->v_rating_kind;
+  if (!question.power_w) return out;
+  out.power_in_w = question.power_w;
+  if (out.matched_db) {
+    out.power_out_w = power_out_w(*question.power_w, out.total_db.value_or(*out.matched_db));
+  }
+  if (line.coax_zo_ohms > 0) out.v_rms_max = v_rms_max(*question.power_w, line.coax_zo_ohms, swr);
+  return out;
+}
+
+}  // namespace durvo

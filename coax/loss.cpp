@@ -23,15 +23,14 @@ float matched_piece_db(float db_per_100ft, float feet) {
 }
 
 float total_loss_db(float matched_db, float swr) {
-  if (swr == 1 || matched_db == 0) return matched_db;
-  // With d = 1 - rho^2 = 4S / (S+1)^2 and u = A ln(10) / 5 (so that a^2 = e^u), the ratio
-  // is a (1 - rho^2 / a^2) / d, and 1 - rho^2 / a^2 = -expm1(-u) + d e^-u: no step
-  // overflows, and none loses the small differences near SWR 1 or near 0 dB.
+  // The ratio is a (1 - rho^2 / a^2) / (1 - rho^2) = a (1 + m r), with m = 1 - 1/a^2 and
+  // r = rho^2 / (1 - rho^2) = (S-1)^2 / 4S: the matched loss and a term that is never
+  // below 0, formed with expm1 and log1p so that no step overflows and none loses the
+  // small differences near SWR 1 or near 0 dB.
   const double s = swr;
-  const double d = 4 * s / ((s + 1) * (s + 1));
-  const double u = double(matched_db) * std::numbers::ln10 / 5;
-  const double inner = -std::expm1(-u) + d * std::exp(-u);
-  return saturate_to_single(double(matched_db) + 10 * std::log10(inner) - 10 * std::log10(d));
+  const double m = -std::expm1(-double(matched_db) * std::numbers::ln10 / 5);
+  const double r = (s - 1) * (s - 1) / (4 * s);
+  return saturate_to_single(double(matched_db) + 10 * std::log1p(m * r) / std::numbers::ln10);
 }
 
 float power_out_w(float power_in_w, float loss_db) {

@@ -92,6 +92,18 @@ TEST(Options, ModesAndValues) {
   EXPECT_EQ(check.tolerance_percent, 2.5f);
   EXPECT_EQ(parse({"--lines", "--check"}).tolerance_percent, 5.0f);
 
+  // The loss: an SWR as a number or a ratio, a power in W or kW; with --rig they select the
+  // answer as --line does.
+  const Options loss =
+      parse({"--frequency", "7MHz", "--loss", "--swr", "1.5:1", "--power", "1.5kW"});
+  EXPECT_TRUE(loss.loss);
+  EXPECT_EQ(loss.swr->value, 1.5f);
+  EXPECT_EQ(loss.power->value, 1500.0f);
+  EXPECT_EQ(parse({"--frequency", "7MHz", "--loss", "--swr", "1"}).swr->value, 1.0f);
+  EXPECT_EQ(parse({"--frequency", "7MHz", "--loss", "--power", "100w"}).power->value, 100.0f);
+  EXPECT_EQ(parse({"--rig", "--loss"}).mode, Mode::answer);
+  EXPECT_FALSE(parse({"--frequency", "7MHz"}).loss);
+
   const Options lines = parse({"--lines", "--json"});
   EXPECT_EQ(lines.mode, Mode::lines);
   EXPECT_TRUE(lines.json);
@@ -237,6 +249,16 @@ TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
       {{"--rig", "--follow", "--count=-1"},
        "durvo: --count '-1': not a whole number of answers from 1 to 2147483647"},
       {{"--rig", "--follow", "--count"}, "durvo: option '--count' needs a value (N)"},
+      {{"--frequency", "7MHz", "--swr", "2"}, "durvo: '--swr' goes with --loss"},
+      {{"--frequency", "7MHz", "--power", "5W"}, "durvo: '--power' goes with --loss"},
+      {{"--lines", "--loss"}, "durvo: '--loss' goes with --frequency, --wavelength or --rig"},
+      {{"--frequency", "7MHz", "--loss", "--swr", "0.9"},
+       "durvo: --swr '0.9': an SWR must be 1 or above"},
+      {{"--frequency", "7MHz", "--loss", "--swr", "2:2"}, "durvo: --swr '2:2': not a number"},
+      {{"--frequency", "7MHz", "--loss", "--power", "0kW"},
+       "durvo: --power '0kW': a power must be above 0"},
+      {{"--frequency", "7MHz", "--loss", "--power", "100"},
+       "durvo: --power '100': no unit at the end (W or kW)"},
       {{"--json", "--rig", "--lines"},
        "durvo: '--rig' goes with the calculator (no option) or --batch"},
       // Outside text is escaped and cut short.

@@ -479,6 +479,88 @@ TEST(ScriptModes, ThePieceEveryWayRoundAsTextAndAsJson) {
   EXPECT_FALSE(open_wire["piece"]["metres"].is_null());
 }
 
+// The loss of 30 m of RG-213 at 145 MHz, with SWR 3 and 1.5 kW, and of lines without the
+// figures; the JSON's "loss" holds the same figures as the text.
+TEST(ScriptModes, TheLossOfThePieceAsTextAndAsJson) {
+  const std::vector<std::string> run_of_213 = {"--frequency", "145MHz", "--line", "RG-213",
+                                               "--length",    "30m",    "--loss"};
+  const auto with = [](std::vector<std::string> args, std::vector<std::string> more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return run(args);
+  };
+  const Outcome text = with(run_of_213, {"--swr", "3", "--power", "1.5kW"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  const std::vector<std::string> lines = lines_of(text.out);
+  ASSERT_EQ(lines.size(), 16u) << text.out;
+  EXPECT_EQ(lines[11], "Loss:               2.572 dB matched (2.61 dB per 100 ft at 145 MHz)");
+  EXPECT_EQ(lines[12], "Loss with SWR:      3.476 dB at SWR 3 at the load");
+  EXPECT_EQ(lines[13], "Power:              1500.0 W in, 673.7 W out");
+  EXPECT_EQ(lines[14],
+            "Line voltage:       474.3 V RMS at most (on a lossless line), within the 3700 V "
+            "rating by 3225.7 V");
+  EXPECT_TRUE(lines[15].starts_with("Loss data:          Codan Radio, ")) << lines[15];
+  // Without --loss the answer is as it was: the loss lines are all there is to add.
+  const Outcome plain = run({"--frequency", "145MHz", "--line", "RG-213", "--length", "30m"});
+  EXPECT_EQ(plain.out, text.out.substr(0, text.out.find("Loss:")));
+
+  const Json o = parse_json(with(run_of_213, {"--swr", "3", "--power", "1.5kW", "--json"}).out);
+  const Json& loss = o["loss"];
+  EXPECT_FLOAT_EQ(loss["matched_db"].single(), 2.5722625f);
+  EXPECT_FLOAT_EQ(loss["total_db"].single(), 3.4761629f);
+  EXPECT_EQ(loss["swr"].text, "3");
+  EXPECT_EQ(loss["power_in_w"].text, "1500");
+  EXPECT_FLOAT_EQ(loss["power_out_w"].single(), 673.71307f);
+  EXPECT_FLOAT_EQ(loss["v_rms_max"].single(), 474.34164f);
+  EXPECT_EQ(loss["v_rating"].text, "3700");
+  EXPECT_TRUE(loss["v_rating_kind"].is_null());
+  EXPECT_TRUE(loss["source"].text.starts_with("Codan Radio, ")) << loss["source"].text;
+  EXPECT_EQ(loss["within_data"].text, "1");
+  const Json no_loss = parse_json(run({"--frequency", "145MHz", "--json"}).out);
+  EXPECT_EQ(std::count(no_loss.names.begin(), no_loss.names.end(), "loss"), 0);
+
+  // Beyond the published range; a line without figures; row 0 names no line.
+  const Outcome low =
+      run({"--frequency", "14.2MHz", "--line", "RG-213", "--length", "30m", "--loss"});
+  EXPECT_NE(low.out.find("Loss:               0.733 dB matched (0.75 dB per 100 ft at 14.2 MHz; "
+                         "beyond the data: 50-850 MHz)\n"),
+            std::string::npos)
+      << low.out;
+  const Json low_json =
+      parse_json(with({"--frequency", "14.2MHz", "--line", "RG-213", "--loss"}, {"--json"}).out);
+  EXPECT_EQ(low_json["loss"]["within_data"].text, "0");
+  const Outcome none = run({"--frequency", "14.2MHz", "--line", "1", "--loss", "--power", "100W"});
+  ASSERT_EQ(none.status, 0) << none.err;
+  EXPECT_NE(none.out.find("Loss:               no published loss figures for this line\n"
+                          "Power:              100.0 W in, no figure for the power out\n"
+                          "Line voltage:       86.6 V RMS at most (on a lossless line), within "
+                          "the 300 V rating by 213.4 V\n"),
+            std::string::npos)
+      << none.out;
+  const Json none_json =
+      parse_json(run({"--frequency", "14.2MHz", "--line", "1", "--loss", "--json"}).out);
+  for (const char* key : {"matched_db", "total_db", "swr", "power_in_w", "power_out_w", "v_rms_max",
+                          "v_rating_kind", "source", "within_data"}) {
+    EXPECT_TRUE(none_json["loss"][key].is_null()) << key;
+  }
+  const Outcome no_line = run({"--frequency", "14.2MHz", "--loss", "--power", "100W"});
+  EXPECT_NE(no_line.out.find("Line voltage:       no impedance figure for this line\n"),
+            std::string::npos)
+      << no_line.out;
+  // Over the rating: RG-174's 1100 V at 50 Ohms is reached at 24.2 kW.
+  const Outcome over =
+      run({"--frequency", "145MHz", "--line", "RG-174", "--loss", "--power", "30kW"});
+  EXPECT_NE(over.out.find("Line voltage:       1224.7 V RMS at most (on a lossless line), exceeds "
+                          "the 1100 V rating by 124.7 V\n"),
+            std::string::npos)
+      << over.out;
+
+  // A loss needs a frequency.
+  const Outcome reel = run({"--line", "RG-213", "--capacitance", "1nF", "--loss"});
+  EXPECT_EQ(reel.status, 2);
+  EXPECT_EQ(reel.err, "durvo: --loss needs a frequency (--frequency, --wavelength or --rig)\n");
+  EXPECT_EQ(reel.out, "");
+}
+
 TEST(ScriptModes, ThePiecesErrorsAreOneLineWithStatus2) {
   const std::vector<std::string> at = {"--frequency", "14.2MHz", "--line", "RG-213"};
   struct Case {
@@ -1228,7 +1310,9 @@ TEST(ScriptModes, FollowAnswersEachNewFrequencyUntilTheCount) {
   ASSERT_TRUE(daemon.listening());
   const std::string rig = "127.0.0.1:" + std::to_string(daemon.port());
   for (const std::vector<std::string>& piece :
-       {std::vector<std::string>{"--line", "RG-213", "--eighths", "2"}, {"--json"}}) {
+       {std::vector<std::string>{"--line", "RG-213", "--eighths", "2"},
+        {"--json"},
+        {"--loss", "--line", "RG-213", "--swr", "2", "--power", "100W", "--json"}}) {
     SCOPED_TRACE(piece[0]);
     std::vector<std::string> args = {"--rig", rig, "--follow", "--count", "3"};
     args.insert(args.end(), piece.begin(), piece.end());

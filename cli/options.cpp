@@ -787,6 +787,8 @@ std::string help_text() {
          "  durvo --wavelength 2m --line 53 --json\n"
          "  durvo --frequency 14.2MHz --line RG-213 --length 10ft6in --degrees 90\n"
          "  durvo --line RG-58 --capacitance 2.5nF\n"
+         "  durvo --frequency 145MHz --line RG-213 --length 30m --loss --swr 1.5\n"
+         "  durvo --frequency 7.1MHz --line RG-58 --length 20m --loss --power 100W\n"
          "  durvo --measure-vf --length 3.48m --resonance 14.2MHz --line RG-213\n"
          "  durvo --lines --check\n"
          "  for f in 7.1 14.2 28.5; do durvo --frequency ${f}MHz --line RG-213; done\n"

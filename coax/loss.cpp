@@ -9,13 +9,12 @@
 
 namespace durvo {
 
-std::optional<LineLoss> line_loss(const CoaxCatalogue&, int row) {
-  // Only the built-in table has loss figures; the user's lines have none. No cited sheet
-  // states the kind of the built-in "Max RMS Volt" figures.
-  const LossData* data = loss_data(row);
-  const std::optional<LossFit> fit = matched_loss_fit(row);
-  if (data == nullptr || !fit) return std::nullopt;
-  return LineLoss{*fit, std::string(data->source), std::nullopt};
+std::optional<LineLoss> line_loss(const CoaxCatalogue& catalogue, int row) {
+  // No cited sheet states the kind of the built-in "Max RMS Volt" figures, and a user's
+  // line has no column for it.
+  const std::optional<RowLoss> loss = row_loss(catalogue, row);
+  if (!loss) return std::nullopt;
+  return LineLoss{loss->fit, std::string(loss->source), std::nullopt};
 }
 
 float matched_piece_db(float db_per_100ft, float feet) {

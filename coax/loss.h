@@ -20,8 +20,8 @@ struct LineLoss {
   std::optional<std::string> v_rating_kind;
 };
 
-// The loss figures of row `row`: the built-in table's for rows 0 to 66; none for a row
-// without published points, the user's own lines among them.
+// The loss figures of row `row` (row_loss: the built-in table's for rows 0 to 66, the
+// user's file's after them); none for a row without points.
 std::optional<LineLoss> line_loss(const CoaxCatalogue& catalogue, int row);
 
 // What is asked: the frequency (MHz), and where given the SWR at the load and the power

@@ -940,6 +940,18 @@ TEST(ScriptModes, TheUsersLossFiguresFollowTheOtherColumns) {
   EXPECT_EQ(user_row["coax_loss_max_mhz"].text, "850");
   EXPECT_EQ(parse_json(objects[0])["coax"]["coax_loss_k1"].kind, Json::Kind::null);  // row 0
 
+  // --loss on the user's rows: the same points as row 45 give its loss, under the user's
+  // source; a row without them has none.
+  const auto loss_of = [&](const char* row) {
+    return run({"--frequency", "145MHz", "--line", row, "--length", "30m", "--loss", "--json"}, "",
+               Stdout::pipe, home.path);
+  };
+  const Outcome own = loss_of("67");
+  ASSERT_EQ(own.status, 0) << own.err;
+  EXPECT_EQ(parse_json(own.out)["loss"]["matched_db"].text, "2.5722625");
+  EXPECT_EQ(parse_json(own.out)["loss"]["source"].text, "my meter, 2024");
+  EXPECT_TRUE(parse_json(loss_of("68").out)["loss"]["matched_db"].is_null());
+
   const ConfigHome bad(header + feeder + "\t\n" + feeder + "50:1.5 150:x\tmine\n");
   const Outcome refused = run({"--lines"}, "", Stdout::pipe, bad.path);
   EXPECT_EQ(refused.status, 2);

@@ -19,6 +19,7 @@
 #include "coax/figures.h"
 #include "coax/user_lines.h"
 #include "console/console_numbers.h"
+#include "console/numbers/number_text.h"
 #include "console/numbers/single_range.h"
 #include "console/quote.h"
 #include "screen/coax_panel.h"

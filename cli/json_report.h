@@ -12,14 +12,9 @@
 #include "coax/catalogue.h"
 #include "coax/loss.h"
 #include "coax/piece.h"
+#include "console/numbers/number_text.h"
 
 namespace durvo {
-
-// The shortest decimal that reads back to the same single both directly and through a
-// double (a longer one where the shortest would round twice); negative zero as "-0.0".
-// Also the number text of the catalogue table. Throws std::domain_error for an infinity or
-// a NaN, which the calculator never stores.
-std::string number_text(float value);
 
 // `text` as a JSON string, quotes included.
 std::string json_string(std::string_view text);

@@ -303,6 +303,11 @@ void Console::refuse(const Key& key, Refusal why) {
 
 // A frame only when the screen or the cursor's visibility has changed since the last one:
 // a burst of refused keys (a long paste) costs no call to the terminal per key.
+void Console::show_side_panel(const SidePanel& panel) {
+  terminal_.present_side(panel);
+  shown_ = false;
+}
+
 void Console::show(bool cursor_visible) {
   if (shown_ && shown_generation_ == screen_.generation() && shown_cursor_ == cursor_visible)
     return;

@@ -163,6 +163,11 @@ class Console {
   // Sends the screen model to the terminal now, the cursor hidden.
   void flush();
 
+  // The side panel that the frames show from now on beside the screen, where the
+  // terminal's window is wide enough; the next frame shows it. Nothing is shown beside the
+  // screen until it is first given.
+  void show_side_panel(const SidePanel& panel);
+
   // From now on the waits also serve `errand` (nullptr: none, as at the start).
   void set_errand(Errand* errand) { errand_ = errand; }
 

@@ -12,6 +12,7 @@
 #include "console/exit_status.h"
 #include "console/keys.h"
 #include "console/screen_model.h"
+#include "console/side_panel.h"
 #include "console/tune.h"
 
 namespace durvo {
@@ -41,6 +42,11 @@ class Terminal {
   // Makes the terminal show `screen`, sending only what differs from what it shows
   // already; the cursor is shown, at the screen's cursor, only when `cursor_visible`.
   virtual void present(const ScreenModel& screen, bool cursor_visible) = 0;
+
+  // The side panel that the next present and those after it show beside the screen,
+  // where the window is wide enough (console/side_panel.h). A terminal that shows only
+  // the screen ignores it.
+  virtual void present_side(const SidePanel& panel) { (void)panel; }
 
   // Appends the keys that have arrived to `out`. When none has, waits for one until
   // `deadline` (Clock::time_point::max() waits for ever), or until the watched descriptor

@@ -138,6 +138,10 @@ const Cell& Renderer::shown(int row, int col) const {
   return shown_[static_cast<std::size_t>((row - 1) * screen_cols + (col - 1))];
 }
 
+const Cell& Renderer::side_shown(int row, int col) const {
+  return side_shown_[static_cast<std::size_t>((row - 1) * side_area_cols + col)];
+}
+
 Cell& Renderer::shown_cell(int row, int col) {
   return shown_[static_cast<std::size_t>((row - 1) * screen_cols + (col - 1))];
 }
@@ -179,7 +183,7 @@ void Renderer::put_cell(std::string& out, const Cell& cell) {
   // uncertain width). Either way only the row is sure, and the next move finds the column.
   if (col_ == 0) {
     row_ = 0;  // written where the column was not known
-  } else if (col_ == screen_cols || !known_width) {
+  } else if (col_ == screen_cols || col_ == size_.cols || !known_width) {
     col_ = 0;
   } else {
     ++col_;
@@ -212,7 +216,7 @@ void Renderer::move_to(std::string& out, int row, int col, const ScreenModel& sc
   if (row_ != 0 && row == row_) {
     along_row(col_, "");
     int gap = col - col_;
-    if (col_ != 0 && gap > 0 && gap < static_cast<int>(best.size())) {
+    if (col_ != 0 && gap > 0 && gap < static_cast<int>(best.size()) && col <= screen_cols) {
       bool same_colours = true;
       std::string text;
       for (int c = col_; c < col && same_colours; ++c) {
@@ -262,10 +266,12 @@ void Renderer::clear(std::string& out, const ScreenModel& screen) {
     out += 'm';
     sgr_bg_ = sgr_background(bg);
     shown_.fill(Cell{U' ', 7, static_cast<std::uint8_t>(bg)});
+    side_shown_.fill(Cell{U' ', 7, static_cast<std::uint8_t>(bg)});
   } else {
     out += escape::attributes_off;
     sgr_bg_ = -1;
     shown_.fill(unknown_cell);
+    side_shown_.fill(unknown_cell);
   }
   sgr_fg_ = -1;
   out += home_and_clear;
@@ -296,6 +302,11 @@ int Renderer::draw_row(std::string& out, int row, const ScreenModel& screen) {
       if (end > screen_cols && n > 3) {
         erase = csi(1, erase_line);
         last = screen_cols;
+        if (row <= SidePanel::rows) {
+          for (int k = 0; k < side_area_cols; ++k)
+            side_shown_[static_cast<std::size_t>((row - 1) * side_area_cols + k)] =
+                Cell{U' ', want.fg, want.bg};
+        }
       } else if (n > static_cast<int>(csi(n, erase_characters).size() +
                                       csi(n, cursor_forward).size())) {
         erase = csi(n, erase_characters);
@@ -320,8 +331,25 @@ int Renderer::draw_row(std::string& out, int row, const ScreenModel& screen) {
   return changed;
 }
 
+// Writes the cells of the side panel's area on the terminal's `row` that it does not show
+// yet: the blank column 81, then the panel's row. Cell by cell: the panel is small.
+int Renderer::draw_side_row(std::string& out, int row, const ScreenModel& screen,
+                            const SidePanel& side) {
+  int changed = 0;
+  for (int k = 0; k < side_area_cols; ++k) {
+    const Cell want = k == 0 ? Cell{} : side.at(row, k);
+    Cell& have = side_shown_[static_cast<std::size_t>((row - 1) * side_area_cols + k)];
+    if (looks_same(want, have)) continue;
+    move_to(out, row, screen_cols + 1 + k, screen);
+    put_cell(out, want);
+    have = want;
+    ++changed;
+  }
+  return changed;
+}
+
 std::string Renderer::render(const ScreenModel& screen, bool cursor_visible, TerminalSize size,
-                             bool bell) {
+                             bool bell, const SidePanel* side) {
   std::string out;
   int changed = 0;  // cells written
   if (size != size_) {
@@ -357,7 +385,11 @@ std::string Renderer::render(const ScreenModel& screen, bool cursor_visible, Ter
       row_of_[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(from);
       if (from == screen.cursor_row()) cursor_at = r;
     }
-    for (int r = 1; r <= rows_shown_; ++r) changed += draw_row(out, r, screen);
+    const bool side_shows = side != nullptr && size.cols >= SidePanel::window_cols;
+    for (int r = 1; r <= rows_shown_; ++r) {
+      changed += draw_row(out, r, screen);
+      if (side_shows && r <= SidePanel::rows) changed += draw_side_row(out, r, screen, *side);
+    }
     valid_ = true;
     if (show_cursor) {
       int row = cursor_at;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/screen_model.h"
+#include "console/side_panel.h"
 
 namespace durvo {
 
@@ -45,12 +46,17 @@ class Renderer {
   // screen, or shorter than that, gets a notice of the size needed instead. Empty when
   // nothing changes. A frame is wrapped in synchronized output, so terminals that know it
   // show it at once; one that changes one cell at most (a typed key's echo) cannot tear
-  // and goes out bare.
+  // and goes out bare. With `side`, a window at least SidePanel::window_cols wide shows
+  // it on its top rows, from SidePanel::first_column, column 81 blank; a narrower one, or
+  // the notice, shows none of it, and then the bytes are those of a frame without it.
   std::string render(const ScreenModel& screen, bool cursor_visible, TerminalSize size,
-                     bool bell = false);
+                     bool bell = false, const SidePanel* side = nullptr);
 
   // What the terminal is known to show at (row, col), counted from 1.
   const Cell& shown(int row, int col) const;
+  // What the terminal is known to show at (row, col) of the side panel's area: `col` 0 is
+  // the blank column 81, 1 the panel's first column.
+  const Cell& side_shown(int row, int col) const;
   // Whether the terminal shows the notice of the size needed instead of the screen.
   bool notice_shown() const { return notice_; }
   // The screen's row that the terminal's row `terminal_row` shows (for a mouse click);
@@ -63,6 +69,7 @@ class Renderer {
   void put_cell(std::string& out, const Cell& cell);
   void clear(std::string& out, const ScreenModel& screen);
   int draw_row(std::string& out, int row, const ScreenModel& screen);
+  int draw_side_row(std::string& out, int row, const ScreenModel& screen, const SidePanel& side);
   void show_notice(std::string& out, TerminalSize size, int rows_needed);
   Cell& shown_cell(int row, int col);
 
@@ -78,6 +85,10 @@ class Renderer {
   std::array<std::uint8_t, ScreenModel::rows + 1> row_of_{};
   int rows_shown_ = 0;
   std::array<Cell, ScreenModel::rows * ScreenModel::cols> shown_{};
+  // What the top rows show from column 81 to the side panel's last: kept true whether the
+  // panel is drawn or not (a clear and an erase to the end of a row reach it too).
+  static constexpr int side_area_cols = SidePanel::cols + 1;
+  std::array<Cell, SidePanel::rows * side_area_cols> side_shown_{};
   // The terminal's cursor: 0 when not known. col_ is 0 with row_ known after a character
   // of uncertain width, and after column 80, where the terminal waits to wrap.
   int row_ = 0, col_ = 0;

@@ -478,16 +478,24 @@ void TtyTerminal::present(const ScreenModel& screen, bool cursor_visible) {
   // terminal already shows it, and a pending bell waits for the next wait for keys, so a
   // burst of refusals rings once instead of once per key.
   if (!repaint && presented_ && &screen == shown_model_ &&
-      screen.generation() == shown_generation_ && cursor_visible == last_cursor_visible_)
+      screen.generation() == shown_generation_ && cursor_visible == last_cursor_visible_ &&
+      !side_changed_)
     return;
   shown_model_ = &screen;
   shown_generation_ = screen.generation();
   last_screen_ = screen;
   last_cursor_visible_ = cursor_visible;
   presented_ = true;
-  std::string frame = renderer_.render(screen, cursor_visible, size_, bell_pending_);
+  side_changed_ = false;
+  std::string frame = renderer_.render(screen, cursor_visible, size_, bell_pending_, side());
   bell_pending_ = false;
   write_frame(frame);
+}
+
+void TtyTerminal::present_side(const SidePanel& panel) {
+  if (side_ && *side_ == panel) return;
+  side_ = panel;
+  side_changed_ = true;
 }
 
 void TtyTerminal::flush_bell() {
@@ -503,7 +511,7 @@ void TtyTerminal::read_keys(Clock::time_point deadline, std::vector<Key>& out) {
   early_keys_.clear();
   for (;;) {
     if (handle_signal_flags() && presented_) {
-      write_frame(renderer_.render(last_screen_, last_cursor_visible_, size_));
+      write_frame(renderer_.render(last_screen_, last_cursor_visible_, size_, false, side()));
     }
     Clock::time_point t = now();
     decoder_.expire(t, out);

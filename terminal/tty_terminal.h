@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,7 @@ class TtyTerminal : public Terminal {
 
   Clock::time_point now() override;
   void present(const ScreenModel& screen, bool cursor_visible) override;
+  void present_side(const SidePanel& panel) override;
   void read_keys(Clock::time_point deadline, std::vector<Key>& out) override;
   PrintableRun printable_run() const override { return printable_run_; }
   // Undoes the keyboard's modes (kitty flags, keypad and cursor-key modes, the xterm
@@ -109,6 +111,7 @@ class TtyTerminal : public Terminal {
   void write_or_stop(std::string_view bytes);
   void write_frame(std::string_view frame);
   void flush_bell();
+  const SidePanel* side() const { return side_ ? &*side_ : nullptr; }
   [[noreturn]] void terminal_gone();
 
   int in_fd_;
@@ -130,7 +133,9 @@ class TtyTerminal : public Terminal {
   std::vector<Key> held_keys_;   // typed while the notice of the size needed showed
   PrintableRun printable_run_;   // of the last read_keys
   bool bell_pending_ = false;
-  ScreenModel last_screen_;  // for the repaint after a resize or a suspend
+  ScreenModel last_screen_;        // for the repaint after a resize or a suspend
+  std::optional<SidePanel> side_;  // shown beside the screen once given
+  bool side_changed_ = false;      // since the last frame sent
   bool last_cursor_visible_ = false;
   bool presented_ = false;
   const ScreenModel* shown_model_ = nullptr;  // the model of the last frame sent, and

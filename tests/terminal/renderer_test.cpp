@@ -214,7 +214,9 @@ TEST(Renderer, FramesThatFitKeepTheirBytes) {
   const Case cases[] = {{false, {}, 66100, 4794371455740474167ull},
                         {true, {}, 51494, 2681428187444344505ull},
                         {false, {30, 100}, 66100, 4794371455740474167ull},
-                        {true, {26, 81}, 51494, 2681428187444344505ull}};
+                        {true, {26, 81}, 51494, 2681428187444344505ull},
+                        {false, {25, 110}, 66100, 4794371455740474167ull},
+                        {true, {25, 110}, 51494, 2681428187444344505ull}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.bce << " " << c.size.cols << "x" << c.size.rows);
     // The raw output of the engine, which the standard fixes, unlike its distributions.
@@ -439,6 +441,89 @@ TEST(Renderer, ShortWindowsShowTheRowsChosen) {
       }
     }
   }
+}
+
+// Empty when the terminal shows `panel` on its top rows from column 82, column 81 a
+// blank on black; otherwise the first cell that differs.
+std::string side_difference(const VtScreen& term, const SidePanel& panel) {
+  for (int r = 1; r <= SidePanel::rows; ++r) {
+    for (int k = 0; k <= SidePanel::cols; ++k) {
+      const Cell want = k == 0 ? Cell{} : panel.at(r, k);
+      const pty::ScreenCell have = term.cell(r, ScreenModel::cols + 1 + k);
+      if (have.ch != want.ch || have.bg != want.bg || (want.ch != U' ' && have.fg != want.fg))
+        return "row " + std::to_string(r) + ", column " +
+               std::to_string(ScreenModel::cols + 1 + k) + ": " + term.row(r);
+    }
+  }
+  return "";
+}
+
+SidePanel sample_panel(const std::string& figure) {
+  SidePanel panel;
+  panel.put_text(1, 1, "Piece", 14);
+  panel.put_text(2, 1, "RG-58 C", 11);
+  panel.put_text(4, 1, figure, 12);
+  panel.put_text(4, 17, "ft", 7);
+  return panel;
+}
+
+// With a side panel, a window of 110 columns or more shows it beside the screen, over
+// whatever was there, and keeps it through random frames of the screen (erases to the
+// end of a row reach it too); a narrower one shows none of it, in the very bytes of a frame
+// without it; resizes between them take it away and bring it back.
+TEST(Renderer, SidePanelShowsOnlyInAWideEnoughWindow) {
+  for (bool bce : {false, true}) {
+    SCOPED_TRACE(bce ? "erases in the background set" : "erases in the default background");
+    std::mt19937 random(bce ? 41 : 42);
+    VtScreen term(25, 110);
+    term.feed(dirty_screen(random));
+    term.feed("\x1b[3;70Hold text beside the screen\x1b[44m\x1b[K");
+    Renderer renderer(true, bce);
+    ScreenModel s = sample_screen();
+    SidePanel panel = sample_panel("11.4173231");
+    term.feed(renderer.render(s, true, {25, 110}, false, &panel));
+    expect_shows(term, s, "wide");
+    EXPECT_EQ(side_difference(term, panel), "");
+    EXPECT_EQ(term.text(4, 82, 110), "11.4173231      ft           ");
+    EXPECT_EQ(renderer.render(s, true, {25, 110}, false, &panel), "") << "nothing changed";
+    for (int frame = 0; frame < 30; ++frame) {
+      SCOPED_TRACE(frame);
+      s = random_screen(random, s, 1 + frame % 5);
+      s.show_soft_key_line(true);
+      if (frame % 4 == 0) panel = sample_panel(std::to_string(frame * 17));
+      term.feed(renderer.render(s, frame % 2 == 0, {25, 110}, false, &panel));
+      expect_shows(term, s, "wide, random frames");
+      EXPECT_EQ(side_difference(term, panel), "");
+      if (::testing::Test::HasFailure()) return;
+    }
+
+    term.resize(25, 109);
+    const std::string narrow_frame = renderer.render(s, true, {25, 109}, false, &panel);
+    Renderer without(true, bce);
+    EXPECT_EQ(narrow_frame, without.render(s, true, {25, 109})) << "as if there were no panel";
+    term.feed(narrow_frame);
+    expect_shows(term, s, "narrow");
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(term.text(r, 81, 109), std::string(29, ' ')) << r;
+
+    term.resize(25, 110);
+    term.feed(renderer.render(s, true, {25, 110}, false, &panel));
+    expect_shows(term, s, "wide again");
+    EXPECT_EQ(side_difference(term, panel), "");
+  }
+}
+
+// A short window shows the panel on its top rows too, beside the screen's rows chosen.
+TEST(Renderer, SidePanelShowsInAShortWindow) {
+  VtScreen term(24, 110);
+  Renderer renderer;
+  ScreenModel s = sample_screen();
+  s.locate(23, 30);
+  const SidePanel panel = sample_panel("3.48");
+  term.feed(renderer.render(s, true, {24, 110}, false, &panel));
+  RowFit fit = fit_rows(s, 24);
+  std::span<const std::uint8_t> rows(fit.rows.data(), static_cast<std::size_t>(fit.count));
+  EXPECT_EQ(pty::model_difference(term, s, {.cursor = true, .shown_as = narrow, .rows = rows}), "");
+  EXPECT_EQ(side_difference(term, panel), "");
 }
 
 TEST(Renderer, InvalidateRepaintsEverything) {

@@ -19,6 +19,7 @@
 #include "screen/coax_panel.h"
 #include "screen/frame.h"
 #include "screen/freq_wave_panel.h"
+#include "screen/piece_panel.h"
 
 namespace durvo {
 
@@ -153,6 +154,7 @@ void start_up(CalcState& state, CoaxCatalogue& catalogue, Console& console,
 
 int run_command_loop(CalcState& state, const CoaxCatalogue& catalogue, Console& console,
                      CommandLoopHooks& hooks, const ScreenOptions& options) {
+  SidePanel panel;
   for (;;) {
     draw_main_frame(state, console, hooks.frame_status());
     console.step_boundary();
@@ -161,6 +163,10 @@ int run_command_loop(CalcState& state, const CoaxCatalogue& catalogue, Console& 
     }
     draw_freq_wave_panel(state, console);
     draw_coax_panel(state, catalogue, console);
+    if (options.side_panel) {
+      draw_piece_panel(state, catalogue, panel);
+      console.show_side_panel(panel);
+    }
     hooks.command_read_begins(state);
     if (!read_command_or_reading(state, console, hooks, options)) continue;
     if (state.selection == quit_word) hooks.quit_read();

@@ -18,6 +18,9 @@ enum class Flow { next_pass, quit };
 struct ScreenOptions {
   // --specify: the keypad's 2 is a third trap, whose phrase asks for the piece's length.
   bool specify = false;
+  // --more: each pass fills the side panel (screen/piece_panel.h) after the coax panel and
+  // gives it to the console, which the terminal shows where its window is wide enough.
+  bool side_panel = false;
 };
 
 // Prepares the console, the catalogue and the state, in the start-up order, reading the

@@ -16,6 +16,7 @@
 #include "coax/catalogue.h"
 #include "console/quote.h"
 #include "console/screen_model.h"
+#include "console/side_panel.h"
 
 namespace durvo {
 
@@ -205,6 +206,10 @@ void take_specify(Options& o, std::string_view, std::string_view) {
   o.specify = true;
 }
 
+void take_more(Options& o, std::string_view, std::string_view) {
+  o.more = true;
+}
+
 // The modes that show lines, the user's own among them.
 constexpr Modes with_lines = {Mode::calculator, Mode::batch, Mode::answer, Mode::measure,
                               Mode::lines};
@@ -224,6 +229,12 @@ constexpr OptionSpec option_table[] = {
      .help = "keypad 2 (or Down, where the arrows stand in for the keypad) and Enter ask for "
              "the piece of line in whole eighths of a wavelength, 0 to {max_eighths}",
      .take = take_specify},
+    {.name = "--more",
+     .goes_with = {Mode::calculator},
+     .help = "in a window at least {side_panel_window_cols} columns wide, show the piece's figures "
+             "beside the screen: wavelengths, eighths, degrees, metres, feet, delay and "
+             "capacitance, in the digits of --json",
+     .take = take_more},
     {.name = "--batch",
      .selects = Mode::batch,
      .help = "read command lines on standard input; write a JSON object per command read"},
@@ -643,6 +654,7 @@ std::string filled(std::string_view text) {
   const std::pair<std::string_view, std::string> numbers[] = {
       {"columns", std::to_string(ScreenModel::cols)},
       {"rows", std::to_string(ScreenModel::rows)},
+      {"side_panel_window_cols", std::to_string(SidePanel::window_cols)},
       {"last_row", std::to_string(coax_rows - 1)},
       {"default_eighths", std::to_string(Options{}.eighths)},
       {"default_tolerance", decimals_text(Options{}.tolerance_percent, 0)},

@@ -34,6 +34,7 @@ struct Options {
   bool strict = false;   // batch: the first line refused or naming no command ends the run
   bool mouse = false;    // the terminal reports clicks (calculator and key test)
   bool specify = false;  // calculator: the keypad's 2 asks for the piece's length
+  bool more = false;     // the calculator's side panel, where the window is wide enough
   std::optional<std::string> frequency;  // as given, such as "14.2MHz"
   std::optional<std::string> wavelength;
   std::optional<std::string> line;  // a row number or a name; not given: row 0

@@ -86,7 +86,7 @@ int calculator_mode(const Options& options, UserLines& user_lines, Mouse mouse) 
   // The calculator draws its first frame at once; the answer is taken when it comes.
   constexpr std::chrono::milliseconds no_wait{0};
   constexpr TtyTerminal::Screen screen = TtyTerminal::Screen::alternate;
-  const ScreenOptions screen_options{.specify = options.specify};
+  const ScreenOptions screen_options{.specify = options.specify, .side_panel = options.more};
   if (!options.rig) {
     return on_terminal(
         [&](TtyTerminal& t) { return run_calculator(t, user_lines, nullptr, screen_options); },

@@ -49,6 +49,8 @@ TEST(Options, ModesAndValues) {
   const Options keys_with_mouse = parse({"--mouse", "--keys"});
   EXPECT_EQ(keys_with_mouse.mode, Mode::keys);
   EXPECT_TRUE(keys_with_mouse.mouse);
+  EXPECT_FALSE(parse({}).more);
+  EXPECT_TRUE(parse({"--more", "--mouse"}).more);
 
   EXPECT_FALSE(parse({}).specify);
   const Options specify = parse({"--specify", "--mouse"});
@@ -193,6 +195,7 @@ TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
       {{"--mouse", "--mouse"}, "durvo: option '--mouse' given twice"},
       {{"--specify", "--keys"}, "durvo: '--specify' goes with the calculator (no option)"},
       {{"--batch", "--specify"}, "durvo: '--specify' goes with the calculator (no option)"},
+      {{"--more", "--keys"}, "durvo: '--more' goes with the calculator (no option)"},
       {{"--eighths", "-1", "--frequency", "1MHz"},
        "durvo: --eighths '-1': not a whole number of eighths from 0 to 100000"},
       {{"--eighths", "1.5", "--frequency", "1MHz"},
@@ -281,10 +284,11 @@ TEST(Options, EachBadCommandLineGetsOneLineNamingTheArgument) {
 
 TEST(Options, UsageAndHelpComeFromTheTable) {
   const std::string usage = usage_text();
-  EXPECT_EQ(usage.rfind("usage: durvo [--mouse] [--specify] [--lines-file PATH] [--no-lines-file]\n"
-                        "             [--rig [HOST][:PORT]] [--rig-interval MS]\n",
-                        0),
-            0u);
+  EXPECT_EQ(
+      usage.rfind("usage: durvo [--mouse] [--specify] [--more] [--lines-file PATH]\n"
+                  "             [--no-lines-file] [--rig [HOST][:PORT]] [--rig-interval MS]\n",
+                  0),
+      0u);
   for (const char* name :
        {"--keys [--mouse]", "--batch [--strict]", "--frequency VALUE+UNIT", "--wavelength",
         "[--line ROW|NAME]", "[--eighths N]", "[--follow] [--count N]", "--lines [--check]",

@@ -29,6 +29,7 @@
 #include "app/command_loop.h"
 #include "coax/piece_entry.h"
 #include "console/numbers/number_format.h"
+#include "console/side_panel.h"
 #include "screen/coax_panel.h"
 #include "terminal/tty_terminal.h"
 #include "tests/e2e/program_options.h"
@@ -525,6 +526,85 @@ std::optional<std::string> run(const std::vector<std::string>& args, bool captur
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   return text;
+}
+
+// --- The side panel.
+
+// The text of `field` in `json`'s "piece" object, as written.
+std::string piece_field(const std::string& json, const std::string& field) {
+  std::size_t piece = json.find("\"piece\":{");
+  if (piece == std::string::npos) return "";
+  std::size_t at = json.find("\"" + field + "\":", piece);
+  if (at == std::string::npos) return "";
+  at += field.size() + 3;
+  return json.substr(at, json.find_first_of(",}", at) - at);
+}
+
+// The figure the side panel shows with `label`, on whichever row holds it.
+std::string panel_figure(const VtScreen& screen, const std::string& label) {
+  for (int r = 1; r <= SidePanel::rows; ++r) {
+    std::string row = screen.text(r, SidePanel::first_column, SidePanel::window_cols);
+    std::size_t end = row.find_last_not_of(' ');
+    if (end == std::string::npos) continue;
+    std::size_t label_at = row.rfind(' ', end);
+    if (label_at == std::string::npos || row.substr(label_at + 1, end - label_at) != label)
+      continue;
+    std::size_t start = row.find_first_not_of(' ');
+    return row.substr(start, row.find(' ', start) - start);
+  }
+  return "";
+}
+
+// With --more in a window of 110 columns the panel beside the screen gives the piece the
+// keys made in the digits of the one-shot --json answer for the same piece; a resize to a
+// narrower window takes it away, one back brings it back, and so does a suspend and fg.
+TEST(EndToEnd, TheSidePanelGivesThePieceInTheDigitsOfJson) {
+  const std::optional<std::string> json =
+      run({DURVO_BINARY, "--frequency", "14.2MHz", "--line", "1", "--eighths", "1", "--json"});
+  ASSERT_TRUE(json);
+  pty::Options options = program_options({"--more"});
+  options.cols = SidePanel::window_cols;
+  Session term(options);
+  // Each press once the one before has been taken: the frequency's prompt keeps no key
+  // typed before it.
+  const std::vector<Press> presses{f6, f1, typed("14.2"), enter, f12, keypad_6, enter};
+  ASSERT_TRUE(term.wait_for_text("The Keyboard Selection is ?", timeout));
+  for (const Press& p : presses) {
+    term.send(p.bytes);
+    term.wait_quiet(milliseconds(100), timeout);
+  }
+  expect_shows(term, expected_after(presses, false, {}, Delay{200000}).screen);
+  auto panel_matches = [&] {
+    for (const char* label : {"ft", "deg", "ns"}) {
+      const char* field = label == std::string("ft")    ? "feet"
+                          : label == std::string("deg") ? "degrees"
+                                                        : "delay_ns";
+      if (panel_figure(term.screen(), label) != piece_field(*json, field)) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(term.wait_for(panel_matches, timeout)) << *json << "\n" << term.screen().dump();
+  EXPECT_FALSE(piece_field(*json, "feet").empty());
+  EXPECT_EQ(term.screen().text(1, 81, 81), " ");
+
+  auto panel_gone = [&] {
+    for (int r = 1; r <= SidePanel::rows; ++r)
+      if (term.screen().text(r, 81, SidePanel::window_cols - 1).find_first_not_of(' ') !=
+          std::string::npos)
+        return false;
+    return true;
+  };
+  term.resize(25, SidePanel::window_cols - 1);
+  EXPECT_TRUE(term.wait_for(panel_gone, timeout)) << term.screen().dump();
+  term.resize(25, SidePanel::window_cols);
+  EXPECT_TRUE(term.wait_for(panel_matches, timeout)) << term.screen().dump();
+
+  term.signal(SIGTSTP);
+  auto stop = term.wait_event(timeout);
+  ASSERT_TRUE(stop);
+  ASSERT_EQ(stop->kind, pty::JobEvent::stopped);
+  term.fg();
+  EXPECT_TRUE(term.wait_for(panel_matches, timeout)) << term.screen().dump();
 }
 
 class Tmux {

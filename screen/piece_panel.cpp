@@ -1,0 +1,53 @@
+// The side panel's rows: a title, the line's name, and a figure with its label on each row.
+#include "screen/piece_panel.h"
+
+#include <optional>
+#include <string>
+
+#include "coax/piece.h"
+#include "console/colours.h"
+#include "console/numbers/number_text.h"
+
+namespace durvo {
+
+namespace {
+
+constexpr int title_colour = colour::yellow;
+constexpr int name_colour = colour::light_cyan;   // as the coax panel shows the name
+constexpr int figure_colour = colour::light_red;  // as the coax panel shows its figures
+constexpr int label_colour = colour::light_grey;
+constexpr int figure_width = 15;  // the widest exact text is 14 characters ("-3.4028235e+38")
+constexpr int first_figure_row = 4;
+
+void put_figure(SidePanel& panel, int row, const std::optional<float>& value, const char* label) {
+  std::string text = value ? number_text(*value) : "-";
+  if (static_cast<int>(text.size()) < figure_width)
+    text.insert(0, static_cast<std::size_t>(figure_width) - text.size(), ' ');
+  panel.put_text(row, 1, text, figure_colour);
+  panel.put_text(row, figure_width + 2, label, label_colour);
+}
+
+}  // namespace
+
+void draw_piece_panel(const CalcState& state, const CoaxCatalogue& catalogue, SidePanel& panel) {
+  panel.clear();
+  panel.put_text(1, 1, "Piece", title_colour);
+  panel.put_text(2, 1, catalogue.row(state.coax_index).coax_name, name_colour);
+  const PieceFigures piece = piece_of_state(state, catalogue);
+  const struct {
+    const std::optional<float>& value;
+    const char* label;
+  } figures[] = {
+      {piece.wavelengths, piece_label::wavelengths},
+      {piece.eighths, piece_label::eighths},
+      {piece.degrees, piece_label::degrees},
+      {piece.metres, piece_label::metres},
+      {piece.feet, piece_label::feet},
+      {piece.delay_ns, piece_label::delay},
+      {piece.capacitance_pf, piece_label::capacitance},
+  };
+  int row = first_figure_row;
+  for (const auto& figure : figures) put_figure(panel, row++, figure.value, figure.label);
+}
+
+}  // namespace durvo

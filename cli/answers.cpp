@@ -289,10 +289,6 @@ void add_row(std::string& out, std::string_view label, const std::string& text) 
   out += row + text + "\n";
 }
 
-float frequency_mhz(const CalcState& state) {
-  return saturate_to_single(double(state.frequency_hz) / 1e6);
-}
-
 // The most of a loss figure's source shown: the longest built-in one whole.
 constexpr std::size_t source_most = 400;
 

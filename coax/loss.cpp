@@ -45,6 +45,10 @@ std::optional<float> power_at_rating_w(float v_rating, float zo_ohms) {
   return saturate_to_single(double(v_rating) * double(v_rating) / double(zo_ohms));
 }
 
+float frequency_mhz(const CalcState& state) {
+  return saturate_to_single(double(state.frequency_hz) / 1e6);
+}
+
 LossFigures loss_figures(const LossQuestion& question, std::optional<float> feet,
                          const CoaxEntry& line, const std::optional<LineLoss>& loss) {
   LossFigures out;

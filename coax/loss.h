@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/calc_state.h"
 #include "coax/attenuation.h"
 #include "coax/catalogue.h"
 
@@ -70,6 +71,9 @@ float v_rms_max(float power_w, float zo_ohms, float swr);
 // The power at which a line of `zo_ohms` with a matched load reaches its voltage rating
 // `v_rating`: V^2 / Z0. None without both figures.
 std::optional<float> power_at_rating_w(float v_rating, float zo_ohms);
+
+// The calculator's frequency in MHz, as the loss figures take it.
+float frequency_mhz(const CalcState& state);
 
 // The answer for a piece of `feet` (none: the line has no length figure) of `line`, whose
 // loss figures are `loss`.

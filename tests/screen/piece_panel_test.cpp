@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "coax/loss.h"
 #include "coax/piece.h"
 #include "console/numbers/number_text.h"
 
@@ -35,7 +36,7 @@ TEST(PiecePanel, GivesEveryFigureInTheDigitsOfJson) {
   state.wavelength_m = 21.112144f;
   state.coax_wavelengths = 0.125f;
   SidePanel panel;
-  panel.put_text(12, 1, "left from before", 7);
+  panel.put_text(3, 1, "left from before", 7);
   draw_piece_panel(state, catalogue, panel);
   const PieceFigures piece = piece_of_state(state, catalogue);
   EXPECT_EQ(trimmed(panel, 1), "Piece");
@@ -46,7 +47,7 @@ TEST(PiecePanel, GivesEveryFigureInTheDigitsOfJson) {
   EXPECT_EQ(trimmed(panel, 8), number_text(*piece.feet) + " ft");
   EXPECT_EQ(trimmed(panel, 9), number_text(*piece.delay_ns) + " ns");
   EXPECT_EQ(trimmed(panel, 10), number_text(*piece.capacitance_pf) + " pF");
-  EXPECT_EQ(trimmed(panel, 12), "") << "filled afresh";
+  EXPECT_EQ(trimmed(panel, 3), "") << "filled afresh";
   EXPECT_EQ(panel.at(4, 1).bg, 0);
 
   // No wavelength: no length, and so no feet, delay or capacitance.
@@ -55,6 +56,45 @@ TEST(PiecePanel, GivesEveryFigureInTheDigitsOfJson) {
   EXPECT_EQ(trimmed(panel, 7), "- m");
   EXPECT_EQ(trimmed(panel, 8), "- ft");
   EXPECT_EQ(trimmed(panel, 9), "- ns");
+}
+
+// The matched loss and the power at the voltage rating, as coax/loss.h gives them: for a
+// row with published loss figures, within them and beyond them; and "-" for a row without.
+TEST(PiecePanel, GivesTheLossAndThePowerAtTheRating) {
+  const CoaxCatalogue catalogue = built_in_catalogue();
+  const int rg58c = 23;
+  ASSERT_TRUE(line_loss(catalogue, rg58c));
+  struct Case {
+    float hz;
+    float wavelength_m;
+    bool beyond;
+  };
+  for (const Case& c : {Case{144e6f, 2.0818922f, false}, Case{14.2e6f, 21.112144f, true}}) {
+    SCOPED_TRACE(c.hz);
+    CalcState state;
+    state.coax_index = rg58c;
+    state.frequency_hz = c.hz;
+    state.wavelength_m = c.wavelength_m;
+    state.coax_wavelengths = 0.25f;
+    SidePanel panel;
+    draw_piece_panel(state, catalogue, panel);
+    const CoaxEntry& line = catalogue.row(rg58c);
+    const LossFigures loss =
+        loss_figures({frequency_mhz(state), {}, {}}, piece_of_state(state, catalogue).feet, line,
+                     line_loss(catalogue, rg58c));
+    ASSERT_TRUE(loss.matched_db);
+    EXPECT_EQ(trimmed(panel, 11), number_text(*loss.matched_db) + " dB matched");
+    EXPECT_EQ(trimmed(panel, 12),
+              number_text(*power_at_rating_w(line.coax_max_rms_volts, line.coax_zo_ohms)) +
+                  " W at V rating");
+    EXPECT_EQ(panel.row_text(13).find("beyond the data: ") == 0, c.beyond) << panel.row_text(13);
+  }
+  CalcState none;
+  none.coax_index = 0;  // names no coax type: no figures at all
+  SidePanel panel;
+  draw_piece_panel(none, catalogue, panel);
+  EXPECT_EQ(trimmed(panel, 11), "- dB matched");
+  EXPECT_EQ(trimmed(panel, 12), "- W at V rating");
 }
 
 TEST(PiecePanel, ALongNameIsCutAtThePanelsEdge) {

@@ -245,7 +245,7 @@ std::string loss_object(const LossFigures& loss) {
   out += ",\"v_rating_kind\":" + text(loss.v_rating_kind);
   out += ",\"source\":" + text(loss.source);
   out += ",\"within_data\":";
-  out += !loss.within_data ? "null" : *loss.within_data ? "1" : "0";  // a flag, as the state's are
+  out += !loss.within_data ? "null" : *loss.within_data ? "true" : "false";
   return out + "}";
 }
 

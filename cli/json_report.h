@@ -33,8 +33,8 @@ std::string answer_object(const CalcState& state, const CoaxCatalogue& catalogue
                           const std::optional<LossFigures>& loss = std::nullopt);
 
 // {"matched_db", "total_db", "swr", "power_in_w", "power_out_w", "v_rms_max", "v_rating",
-// "v_rating_kind", "source", "within_data"}, null where there is no figure; within_data a
-// flag, 1 inside the published range and 0 outside it.
+// "v_rating_kind", "source", "within_data"}, null where there is no figure; within_data
+// true inside the published range and false outside it.
 std::string loss_object(const LossFigures& loss);
 
 // The figures of a piece in base units: {"wavelengths", "eighths", "degrees", "metres",

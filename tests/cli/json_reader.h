@@ -17,7 +17,7 @@
 namespace durvo::testing {
 
 struct Json {
-  enum class Kind { number, string, array, object, null } kind = Kind::number;
+  enum class Kind { number, string, array, object, null, boolean } kind = Kind::number;
   std::string text;                // a number's text, or a string's value
   std::vector<Json> items;         // an array's items, or an object's values
   std::vector<std::string> names;  // an object's names, in order, one for each item
@@ -78,6 +78,12 @@ class JsonReader {
     if (text_.substr(at_).starts_with("null")) {
       at_ += 4;
       return Json{Json::Kind::null, "null", {}, {}};
+    }
+    for (std::string_view word : {"true", "false"}) {
+      if (text_.substr(at_).starts_with(word)) {
+        at_ += word.size();
+        return Json{Json::Kind::boolean, std::string(word), {}, {}};
+      }
     }
     return read_number();
   }

@@ -514,7 +514,7 @@ TEST(ScriptModes, TheLossOfThePieceAsTextAndAsJson) {
   EXPECT_EQ(loss["v_rating"].text, "3700");
   EXPECT_TRUE(loss["v_rating_kind"].is_null());
   EXPECT_TRUE(loss["source"].text.starts_with("Codan Radio, ")) << loss["source"].text;
-  EXPECT_EQ(loss["within_data"].text, "1");
+  EXPECT_EQ(loss["within_data"].text, "true");
   const Json no_loss = parse_json(run({"--frequency", "145MHz", "--json"}).out);
   EXPECT_EQ(std::count(no_loss.names.begin(), no_loss.names.end(), "loss"), 0);
 
@@ -527,7 +527,7 @@ TEST(ScriptModes, TheLossOfThePieceAsTextAndAsJson) {
       << low.out;
   const Json low_json =
       parse_json(with({"--frequency", "14.2MHz", "--line", "RG-213", "--loss"}, {"--json"}).out);
-  EXPECT_EQ(low_json["loss"]["within_data"].text, "0");
+  EXPECT_EQ(low_json["loss"]["within_data"].text, "false");
   const Outcome none = run({"--frequency", "14.2MHz", "--line", "1", "--loss", "--power", "100W"});
   ASSERT_EQ(none.status, 0) << none.err;
   EXPECT_NE(none.out.find("Loss:               no published loss figures for this line\n"

@@ -559,14 +559,13 @@ std::string panel_figure(const VtScreen& screen, const std::string& label) {
 // keys made in the digits of the one-shot --json answer for the same piece; a resize to a
 // narrower window takes it away, one back brings it back, and so does a suspend and fg.
 TEST(EndToEnd, TheSidePanelGivesThePieceInTheDigitsOfJson) {
-  const std::optional<std::string> json =
-      run({DURVO_BINARY, "--frequency", "14.2MHz", "--line", "1", "--eighths", "1", "--json"});
+  const std::optional<std::string> json = run(pty::program_command(
+      {DURVO_BINARY, "--frequency", "14.2MHz", "--line", "1", "--eighths", "1", "--json"}));
   ASSERT_TRUE(json);
   pty::Options options = program_options({"--more"});
   options.cols = SidePanel::window_cols;
   Session term(options);
-  // Each press once the one before has been taken: the frequency's prompt keeps no key
-  // typed before it.
+  // Each press once the one before has been taken, as a user types.
   const std::vector<Press> presses{f6, f1, typed("14.2"), enter, f12, keypad_6, enter};
   ASSERT_TRUE(term.wait_for_text("The Keyboard Selection is ?", timeout));
   for (const Press& p : presses) {
